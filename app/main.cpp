@@ -1,0 +1,96 @@
+// tractor: the game. With no arguments it opens the splash; `script FILE`
+// plays a scenario headless; see README for the rest.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "engine/engine.h"
+#include "engine/services/data_folder.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+struct Options {
+    std::string script;
+    std::string data;
+    int scene = 0;
+    bool headless = false;
+    double seconds = 60;
+    bool fullscreen = false;
+};
+
+int usage() {
+    std::cerr << "usage: tractor [--scene N] [--data DIR] [--headless [--seconds S]] [--fullscreen]\n"
+                 "       tractor script FILE [--data DIR]\n";
+    return 2;
+}
+
+std::string freshTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tractor-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return {};
+    return buf.data();
+}
+
+bool openStore(const std::string& folder) {
+    if (!engine::ensureFolder(folder)) {
+        engine::Log::error("Cannot make the data folder " + folder + "; progress will not be kept");
+        return false;
+    }
+    return engine::Prefs::open(folder + "/progress.db");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+        if (a == "script" && o.script.empty()) o.script = next();
+        else if (a == "--data") o.data = next();
+        else if (a == "--scene") o.scene = std::atoi(next().c_str());
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--seconds") o.seconds = std::atof(next().c_str());
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else return usage();
+    }
+
+    engine::Engine engine;
+    scenes::registerAll(engine);
+
+    if (!o.script.empty()) {
+        // A scenario is a fresh install unless it names a folder to keep.
+        std::string folder = o.data.empty() ? freshTempFolder() : o.data;
+        runner::Runner r(engine, std::cout, folder);
+        openStore(folder);
+        int code = r.run(o.script);
+        engine::Prefs::close();
+        if (o.data.empty()) std::filesystem::remove_all(folder);
+        return code;
+    }
+
+    int console = engine::Log::addSink([](engine::LogLevel level, std::string_view line) {
+        (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << std::endl;
+    });
+    std::string folder = o.data.empty() ? engine::defaultDataFolder("tractor") : o.data;
+    openStore(folder);
+
+    // The window arrives with the renderer; until then the game plays headless
+    // on the virtual clock.
+    engine.loadSceneNow(o.scene);
+    const long frames = static_cast<long>(o.seconds * 60);
+    for (long f = 0; f < frames; ++f) engine.frame(1.0 / 60.0);
+    engine::Prefs::close();
+    engine::Log::removeSink(console);
+    return 0;
+}

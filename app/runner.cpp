@@ -1,0 +1,448 @@
+#include "app/runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/audio/audio.h"
+#include "engine/services/prefs.h"
+
+namespace runner {
+using engine::Component;
+using engine::FieldRef;
+using engine::GameObject;
+using engine::Value;
+
+namespace {
+
+std::map<std::string, Handler>& commands() {
+    static std::map<std::string, Handler> m;
+    return m;
+}
+std::map<std::string, Handler>& expectations() {
+    static std::map<std::string, Handler> m;
+    return m;
+}
+
+// Current line, for messages.
+long currentLine = 0;
+
+}  // namespace
+
+Command::Command(const char* name, Handler h) { commands()[name] = std::move(h); }
+Expectation::Expectation(const char* kind, Handler h) { expectations()[kind] = std::move(h); }
+
+// ------------------------------------------------------------------ parsing
+
+std::vector<Word> splitLine(const std::string& line) {
+    std::vector<Word> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        Word w;
+        if (c == '"') {
+            w.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    if (e == 'n') w.text += '\n';
+                    else if (e == '"') w.text += '"';
+                    else if (e == '\\') w.text += '\\';
+                    else throw ScriptError(std::string("unknown escape \\") + e);
+                } else {
+                    w.text += d;
+                }
+            }
+            if (!closed) throw ScriptError("unterminated text");
+        } else {
+            // A bare word runs to the next blank; quotes inside it (a target
+            // such as #"Name") are kept literally.
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                w.text += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+bool Runner::isNumber(const std::string& s) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && (std::isdigit(static_cast<unsigned char>(s.back())) || s.back() == '.');
+}
+
+double Runner::number(const Word& w) {
+    if (!isNumber(w.text)) throw ScriptError("not a number: " + w.text);
+    return std::strtod(w.text.c_str(), nullptr);
+}
+
+bool Runner::boolean(const Word& w) {
+    if (w.text == "yes" || w.text == "true") return true;
+    if (w.text == "no" || w.text == "false") return false;
+    throw ScriptError("not yes/no: " + w.text);
+}
+
+Value Runner::parseValue(const Word& w) {
+    if (w.quoted) return w.text;
+    if (isNumber(w.text)) {
+        if (w.text.find_first_of(".eE") == std::string::npos) return std::stoi(w.text);
+        return static_cast<float>(std::strtod(w.text.c_str(), nullptr));
+    }
+    if (w.text == "yes" || w.text == "true") return true;
+    if (w.text == "no" || w.text == "false") return false;
+    if (w.text == "null") return std::monostate{};
+    Target t = resolve(w.text);
+    if (t.isField()) return t.value();
+    if (t.component) return t.component;
+    return t.object;
+}
+
+// ------------------------------------------------------------------ targets
+
+GameObject* Target::asObject() const {
+    if (isField()) {
+        Value v = field.get();
+        return engine::toObject(v);
+    }
+    if (component) return &component->gameObject();
+    return object;
+}
+
+Value Target::value() const {
+    if (isField()) return field.get();
+    if (component) return component;
+    return object;
+}
+
+namespace {
+
+FieldRef transformRef(GameObject* o, const std::string& prop) {
+    using engine::Transform;
+    struct Access {
+        glm::vec3 (*get)(const Transform&);
+        void (*set)(Transform&, glm::vec3);
+    };
+    static const std::map<std::string, Access> table = {
+        {"position", {[](const Transform& t) { return t.position(); },
+                      [](Transform& t, glm::vec3 v) { t.setPosition(v); }}},
+        {"localPosition", {[](const Transform& t) { return t.localPosition(); },
+                           [](Transform& t, glm::vec3 v) { t.setLocalPosition(v); }}},
+        {"eulerAngles", {[](const Transform& t) { return t.eulerAngles(); },
+                         [](Transform& t, glm::vec3 v) { t.setEulerAngles(v); }}},
+        {"localEulerAngles", {[](const Transform& t) { return t.localEulerAngles(); },
+                              [](Transform& t, glm::vec3 v) { t.setLocalEulerAngles(v); }}},
+        {"localScale", {[](const Transform& t) { return t.localScale(); },
+                        [](Transform& t, glm::vec3 v) { t.setLocalScale(v); }}},
+    };
+    auto it = table.find(prop);
+    if (it == table.end()) return {};
+    Access a = it->second;
+    engine::Ref<GameObject> ref(o);
+    FieldRef f;
+    f.get = [ref, a] {
+        glm::vec3 v = a.get(ref->transform());
+        return Value("(" + engine::floatText(v.x) + ", " + engine::floatText(v.y) + ", " +
+                     engine::floatText(v.z) + ")");
+    };
+    f.set = [](const Value&) { throw engine::ValueError("set .x, .y or .z instead"); };
+    f.member = [ref, a](std::string_view axis) -> FieldRef {
+        int i = axis == "x" ? 0 : axis == "y" ? 1 : axis == "z" ? 2 : -1;
+        if (i < 0) throw engine::ValueError("no axis " + std::string(axis));
+        FieldRef e;
+        e.get = [ref, a, i] {
+            if (!ref) throw engine::ValueError("object destroyed");
+            return Value(a.get(ref->transform())[i]);
+        };
+        e.set = [ref, a, i](const Value& v) {
+            if (!ref) throw engine::ValueError("object destroyed");
+            glm::vec3 cur = a.get(ref->transform());
+            cur[i] = engine::toFloat(v);
+            a.set(ref->transform(), cur);
+        };
+        return e;
+    };
+    return f;
+}
+
+FieldRef objectProperty(GameObject* o, const std::string& prop) {
+    engine::Ref<GameObject> ref(o);
+    FieldRef f;
+    if (prop == "name") {
+        f.get = [ref] { return Value(ref ? ref->name : std::string()); };
+        f.set = [ref](const Value& v) { ref->name = engine::toString(v); };
+        return f;
+    }
+    if (prop == "tag") {
+        f.get = [ref] { return Value(ref ? ref->tag : std::string()); };
+        f.set = [ref](const Value& v) { ref->tag = engine::toString(v); };
+        return f;
+    }
+    if (prop == "activeSelf") {
+        f.get = [ref] { return Value(ref && ref->activeSelf()); };
+        f.set = [ref](const Value& v) { ref->setActive(engine::toBool(v)); };
+        return f;
+    }
+    if (prop == "activeInHierarchy") {
+        f.get = [ref] { return Value(ref && ref->activeInHierarchy()); };
+        f.set = [](const Value&) { throw engine::ValueError("read-only"); };
+        return f;
+    }
+    if (FieldRef t = transformRef(o, prop); t.get) return t;
+    // Otherwise a field of one of the object's components (a slider's value,
+    // a text's text, ...).
+    for (auto& c : o->components())
+        if (FieldRef cf = engine::findField(*c, prop); cf.get) return cf;
+    return {};
+}
+
+FieldRef componentProperty(Component* c, const std::string& prop) {
+    if (FieldRef f = engine::findField(*c, prop); f.get) return f;
+    if (prop == "enabled") {
+        engine::Ref<Component> ref(c);
+        FieldRef f;
+        f.get = [ref] { return Value(ref && ref->enabled()); };
+        f.set = [ref](const Value& v) { ref->setEnabled(engine::toBool(v)); };
+        return f;
+    }
+    return objectProperty(&c->gameObject(), prop);
+}
+
+}  // namespace
+
+Target Runner::resolve(const std::string& spec) {
+    auto bad = [&](const std::string& why) -> ScriptError {
+        return ScriptError("bad TARGET " + spec + ": " + why);
+    };
+    size_t i = 0;
+    auto readName = [&](bool allowQuote) {
+        std::string n;
+        if (allowQuote && i < spec.size() && spec[i] == '"') {
+            ++i;
+            while (i < spec.size() && spec[i] != '"') n += spec[i++];
+            ++i;
+            return n;
+        }
+        while (i < spec.size() && spec[i] != '.' && spec[i] != '/' && spec[i] != '[' && spec[i] != '@')
+            n += spec[i++];
+        return n;
+    };
+    Target t;
+    if (spec.empty()) throw bad("empty");
+    if (spec[0] == '#') {
+        ++i;
+        std::string name = readName(true);
+        t.object = engine_.find(name);
+        if (!t.object) throw bad("no active object named " + name);
+    } else {
+        std::string cls = readName(false);
+        std::string on;
+        bool byName = false;
+        if (i < spec.size() && spec[i] == '@') {
+            ++i;
+            byName = true;
+            on = readName(true);
+        }
+        Component* first = nullptr;
+        Component* live = nullptr;
+        for (auto* o : engine_.objects()) {
+            if (o->destroyed()) continue;
+            for (auto& c : o->components()) {
+                if (c->className() != cls) continue;
+                if (byName && o->name != on) continue;
+                if (!first) first = c.get();
+                if (!live && o->activeInHierarchy()) live = c.get();
+            }
+        }
+        t.component = live ? live : first;
+        if (!t.component)
+            throw bad(byName ? "no " + cls + " on an object named " + on : "no component " + cls);
+    }
+    while (i < spec.size()) {
+        char c = spec[i++];
+        if (c == '.') {
+            std::string name = readName(false);
+            if (name.empty()) throw bad("empty field name");
+            FieldRef next;
+            if (t.isField()) {
+                if (t.field.member) {
+                    try {
+                        next = t.field.member(name);
+                    } catch (const engine::ValueError& e) {
+                        throw bad(e.what());
+                    }
+                } else {
+                    Value v = t.field.get();
+                    if (auto* comp = std::get_if<Component*>(&v); comp && *comp)
+                        next = componentProperty(*comp, name);
+                    else if (auto* obj = std::get_if<GameObject*>(&v); obj && *obj)
+                        next = objectProperty(*obj, name);
+                    else
+                        throw bad("." + name + " of a value that is not an object");
+                }
+            } else if (t.component) {
+                next = componentProperty(t.component, name);
+            } else {
+                next = objectProperty(t.object, name);
+            }
+            if (!next.get) throw bad("no field or property " + name);
+            t.field = std::move(next);
+        } else if (c == '[') {
+            size_t close = spec.find(']', i);
+            if (close == std::string::npos) throw bad("missing ]");
+            std::string k = spec.substr(i, close - i);
+            i = close + 1;
+            if (!t.isField() || !t.field.isList()) throw bad("[" + k + "] of something that is not a list");
+            if (!isNumber(k)) throw bad("index " + k);
+            try {
+                t.field = t.field.at(static_cast<size_t>(std::stoul(k)));
+            } catch (const engine::ValueError& e) {
+                throw bad(e.what());
+            }
+        } else if (c == '/') {
+            std::string k = readName(false);
+            if (!isNumber(k)) throw bad("child index " + k);
+            GameObject* o = nullptr;
+            try {
+                o = t.asObject();
+            } catch (const engine::ValueError& e) {
+                throw bad(e.what());
+            }
+            if (!o) throw bad("/" + k + " of nothing");
+            GameObject* ch = o->child(std::stoi(k));
+            if (!ch) throw bad(o->name + " has no child " + k);
+            t = Target{};
+            t.object = ch;
+        } else {
+            throw bad(std::string("unexpected ") + c);
+        }
+    }
+    return t;
+}
+
+GameObject& Runner::object(const std::string& target) {
+    Target t = resolve(target);
+    GameObject* o = nullptr;
+    try {
+        o = t.asObject();
+    } catch (const engine::ValueError& e) {
+        throw ScriptError(target + ": " + e.what());
+    }
+    if (!o) throw ScriptError(target + " is not an object");
+    return *o;
+}
+
+// -------------------------------------------------------------------- run
+
+Runner::Runner(engine::Engine& engine, std::ostream& out, std::string dataDir)
+    : engine_(engine), out_(out), dataDir_(std::move(dataDir)) {
+    logSink_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+        log_.push_back({level, std::string(line)});
+        out_ << (level == engine::LogLevel::Error ? "error: " : "log: ") << line << "\n";
+    });
+    journalSink_ = engine::Journal::addSink([this](std::string_view line) {
+        journal_.emplace_back(line);
+        out_ << "sdk: " << line << "\n";
+    });
+    engine_.onSceneLoaded = [this](engine::Scene& s) { printSceneLine(s); };
+}
+
+Runner::~Runner() {
+    engine::Log::removeSink(logSink_);
+    engine::Journal::removeSink(journalSink_);
+    engine_.onSceneLoaded = nullptr;
+}
+
+void Runner::printSceneLine(engine::Scene& scene) {
+    std::vector<std::string> classes;
+    std::set<std::string> seen;
+    for (auto* o : engine_.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            std::string n(c->className());
+            if (seen.insert(n).second) classes.push_back(n);
+        }
+    }
+    out_ << "runner: scene " << scene.index() << " " << scene.name() << ":";
+    for (auto& c : classes) out_ << " " << c;
+    out_ << "\n";
+}
+
+void Runner::frames(long n) {
+    for (long k = 0; k < n; ++k) {
+        for (auto& h : frameHooks_) h();
+        engine_.frame(1.0 / 60.0);
+    }
+}
+
+void Runner::fail(const std::string& what) { throw ExpectFailed(what); }
+
+int Runner::run(const std::string& scriptPath) {
+    std::ifstream in(scriptPath);
+    if (!in) {
+        out_ << "runner: cannot read " << scriptPath << "\n";
+        return 2;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    return runText(s.str());
+}
+
+int Runner::runText(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    currentLine = 0;
+    try {
+        while (std::getline(in, line)) {
+            ++currentLine;
+            std::vector<Word> words = splitLine(line);
+            if (words.empty()) continue;
+            try {
+                execute(words);
+            } catch (const engine::ValueError& e) {
+                throw ScriptError(e.what());
+            }
+        }
+    } catch (const ExpectFailed& e) {
+        out_ << "FAIL line " << currentLine << ": " << e.what() << "\n";
+        out_.flush();
+        return 1;
+    } catch (const ScriptError& e) {
+        out_ << "runner: script error line " << currentLine << ": " << e.what() << "\n";
+        out_.flush();
+        return 2;
+    }
+    out_ << passed_ << " passed, 0 failed\n";
+    out_.flush();
+    return 0;
+}
+
+void Runner::execute(const std::vector<Word>& words) {
+    const std::string& cmd = words[0].text;
+    std::vector<Word> args(words.begin() + 1, words.end());
+    if (cmd == "expect") {
+        if (args.empty()) throw ScriptError("expect what?");
+        auto it = expectations().find(args[0].text);
+        if (it == expectations().end()) throw ScriptError("unknown expectation " + args[0].text);
+        it->second(*this, std::vector<Word>(args.begin() + 1, args.end()));
+        return;
+    }
+    auto it = commands().find(cmd);
+    if (it == commands().end()) throw ScriptError("unknown command " + cmd);
+    it->second(*this, args);
+}
+
+}  // namespace runner

@@ -1,0 +1,121 @@
+#pragma once
+// The headless scenario runner (`tractor script FILE`): plays a script of
+// commands against the real game. Its commands and output are a contract other
+// tools rely on; see the project's scenario documentation.
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/services/log.h"
+
+namespace runner {
+
+/// A word of a script line; quoted texts keep their blanks.
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+/// A script error (unknown command, bad TARGET): the run ends with exit 2.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+/// A failed expectation: the run ends with exit 1.
+struct ExpectFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// What a TARGET names: a component, an object, or a field / property.
+struct Target {
+    engine::Component* component = nullptr;
+    engine::GameObject* object = nullptr;
+    engine::FieldRef field;  // set when the target ends at a field or property
+    bool isField() const { return static_cast<bool>(field.get); }
+    /// The object this target is or holds, or nullptr.
+    engine::GameObject* asObject() const;
+    engine::Value value() const;
+};
+
+class Runner;
+using Handler = std::function<void(Runner&, const std::vector<Word>& args)>;
+
+/// Registers a command (`ads`, `touch`, ...) from any file of the app.
+struct Command {
+    Command(const char* name, Handler h);
+};
+/// Registers an expectation kind (`expect KIND ...`).
+struct Expectation {
+    Expectation(const char* kind, Handler h);
+};
+
+class Runner {
+public:
+    Runner(engine::Engine& engine, std::ostream& out, std::string dataDir);
+    ~Runner();
+
+    /// Plays the script; returns the process exit code (0, 1 or 2).
+    int run(const std::string& scriptPath);
+    /// Plays script text (tests).
+    int runText(const std::string& text);
+
+    // For command files --------------------------------------------------------
+    engine::Engine& engine() { return engine_; }
+    std::ostream& out() { return out_; }
+    const std::string& dataDir() const { return dataDir_; }
+    /// Resolves a TARGET; throws ScriptError when it names nothing.
+    Target resolve(const std::string& target);
+    /// Resolves a TARGET that must be an object (or a component's object).
+    engine::GameObject& object(const std::string& target);
+    /// Parses a VALUE word: number, boolean, text, or a TARGET.
+    engine::Value parseValue(const Word& w);
+    /// Runs n frames of exactly 1/60 s.
+    void frames(long n);
+    /// Counts an expectation that held.
+    void pass() { ++passed_; }
+    /// Ends the run with FAIL (exit 1).
+    [[noreturn]] void fail(const std::string& what);
+    /// Hooks run before every frame (drivers of input, the autopilot).
+    void onFrame(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
+    /// Shared state for command files, by name.
+    std::map<std::string, std::string>& notes() { return notes_; }
+    engine::Value& lastResult() { return lastResult_; }
+
+    // Log and journal cursors (expect log / expect sdk).
+    struct Line {
+        engine::LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& logLines() const { return log_; }
+    const std::vector<std::string>& journalLines() const { return journal_; }
+    std::size_t& logCursor() { return logCursor_; }
+    std::size_t& journalCursor() { return journalCursor_; }
+
+    static double number(const Word& w);
+    static bool boolean(const Word& w);
+    static bool isNumber(const std::string& s);
+
+private:
+    void execute(const std::vector<Word>& words);
+    void printSceneLine(engine::Scene& scene);
+
+    engine::Engine& engine_;
+    std::ostream& out_;
+    std::string dataDir_;
+    int logSink_ = 0, journalSink_ = 0;
+    std::vector<Line> log_;
+    std::vector<std::string> journal_;
+    std::size_t logCursor_ = 0, journalCursor_ = 0;
+    long passed_ = 0;
+    engine::Value lastResult_;
+    std::vector<std::function<void()>> frameHooks_;
+    std::map<std::string, std::string> notes_;
+};
+
+/// Splits a script line into words (blanks, double quotes, \n \" \\ escapes).
+std::vector<Word> splitLine(const std::string& line);
+
+}  // namespace runner

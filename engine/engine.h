@@ -1,0 +1,157 @@
+#pragma once
+// The engine: the scene table, the running scene and the objects kept across
+// loads, and the frame. One Engine exists at a time (Engine::current()).
+//
+// Frame order: main-thread queue -> systems' input -> pending Start ->
+// fixed steps (FixedUpdate, then each system's fixed step: physics and its
+// contacts) -> Update -> sequences and delayed calls -> LateUpdate ->
+// systems' after-update (drawing) -> deferred destroys -> pending scene load.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/object/component.h"
+#include "engine/object/fields.h"
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/object/value.h"
+#include "engine/time/sequence.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+/// An engine service with a say in the frame (input, physics, drawing).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void beforeFrame() {}
+    virtual void fixedStep(double /*dt*/) {}
+    virtual void afterUpdate() {}
+    virtual void sceneUnloading(Scene& /*scene*/) {}
+    virtual void sceneLoaded(Scene& /*scene*/) {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The live engine; there must be one.
+    static Engine& current();
+    static bool exists();
+
+    // Scenes -----------------------------------------------------------------
+    /// Adds a scene to the table under its build index and name.
+    void registerScene(int index, std::string name, SceneBuilder build);
+    /// Asks for a load by build index or name; it happens at the end of the frame.
+    void loadScene(int index);
+    void loadScene(const std::string& name);
+    /// Loads at once; for start-up, outside a frame.
+    void loadSceneNow(int index);
+    Scene* scene() const { return scene_.get(); }
+    int sceneIndex() const { return scene_ ? scene_->index() : -1; }
+    std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }
+    /// Build index of a scene name, or -1.
+    int sceneIndexOf(const std::string& name) const;
+    /// Called after each load, once the new scene's objects are awake.
+    std::function<void(Scene&)> onSceneLoaded;
+
+    // Objects ----------------------------------------------------------------
+    /// Makes an object in the scene being built, else in the running scene.
+    GameObject* create(std::string name, GameObject* parent = nullptr);
+    /// Destroys an object (and its children) at the end of the frame.
+    void destroy(GameObject* object);
+    /// Removes a component at the end of the frame.
+    void destroy(Component* component);
+    /// Keeps a root object (and its children) alive across scene loads.
+    void keepAcrossLoads(GameObject* object);
+    /// Every object: kept ones first, then the running scene's, in creation order.
+    std::vector<GameObject*> objects() const;
+    GameObject* find(std::string_view name) const;
+    /// Every component of type T (live or not), in object order.
+    template <class T>
+    std::vector<T*> all() const {
+        std::vector<T*> out;
+        for (auto* o : objects())
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// The first T whose object is active in the hierarchy, or nullptr.
+    template <class T>
+    T* findLive() const {
+        for (auto* t : all<T>())
+            if (t->gameObject().activeInHierarchy()) return t;
+        return nullptr;
+    }
+
+    // Frame ------------------------------------------------------------------
+    /// Runs one frame of `realSeconds` of real time (capped at Time::maxDelta).
+    void frame(double realSeconds);
+    Scheduler& scheduler() { return scheduler_; }
+    void addSystem(System* s);
+    void removeSystem(System* s);
+
+    /// The one random generator (seeded 0 at start; runner's `seed N`).
+    std::mt19937& random() { return random_; }
+    void seed(std::uint32_t s) { random_.seed(s); }
+
+    /// Scene values applied to every component of a class when it is made.
+    void preset(std::string className, std::string field, Value value);
+
+    /// Local wall clock, seconds since the Unix epoch. Headless runs start it at
+    /// 2026-01-01 12:00:00 and move it with real time.
+    double wallClock() const;
+    void setWallClockBase(double secondsSinceEpoch) { wallBase_ = secondsSinceEpoch; }
+    void advanceWallClock(double seconds) { wallOffset_ += seconds; }
+
+    // Component plumbing (used by GameObject and Component) -------------------
+    void componentAttached(Component& c);
+    void objectActivated(GameObject& o, bool active);
+    void componentEnabled(Component& c, bool enabled);
+
+private:
+    void awaken(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void runPendingStarts();
+    void forEachLive(const std::function<void(Component&)>& fn);
+    void flushDestroys();
+    void doLoad(int index);
+    void teardown(GameObject& o);
+    void applyPresets(Component& c);
+
+    struct Entry {
+        std::string name;
+        SceneBuilder build;
+    };
+    std::map<int, Entry> table_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> kept_;
+    Scene* building_ = nullptr;
+    std::optional<int> pendingLoad_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<System*> systems_;
+    Scheduler scheduler_;
+    std::mt19937 random_{0};
+    std::map<std::string, std::vector<std::pair<std::string, Value>>, std::less<>> presets_;
+    double fixedAccumulator_ = 0;
+    double wallBase_ = 1767268800.0;  // 2026-01-01 12:00:00 as the local clock reads it
+    double wallOffset_ = 0;
+    bool realWallClock_ = false;
+
+public:
+    /// Use the machine's clock for wallClock() (the windowed game).
+    void useRealWallClock(bool on) { realWallClock_ = on; }
+};
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#pragma once
+// The field / operation visitor: every component lists its scene-set fields
+// and its public operations in one place, so scene data, controls, the
+// scenario runner and the debug dump can reach them by name.
+//
+//   void fields(FieldVisitor& v) override { v("LevelTime", LevelTime); }
+//   void operations(OperationVisitor& v) override {
+//       v("Select_Mode", this, &MianMenu::Select_Mode);
+//   }
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/object/game_object.h"
+#include "engine/object/value.h"
+
+namespace engine {
+
+/// A handle on one field: read, write, and for lists, entries.
+struct FieldRef {
+    std::function<Value()> get;
+    std::function<void(const Value&)> set;                // throws ValueError
+    std::function<std::size_t()> size;                    // lists only
+    std::function<FieldRef(std::size_t)> at;              // lists only
+    std::function<FieldRef(std::string_view)> member;     // structs and vectors: x, y, ...
+    bool isList() const { return static_cast<bool>(size); }
+};
+
+class FieldVisitor;
+/// A plain struct (not a component) that lists its own fields, like a material.
+template <class T>
+concept HasFields = !std::is_base_of_v<Component, T> && requires(T& t, FieldVisitor& v) { t.fields(v); };
+template <class T>
+FieldRef structFieldRef(T& ref);
+
+// Conversions between Value and the field types components use.
+template <class T>
+struct ValueTraits;
+
+int toInt(const Value& v);
+float toFloat(const Value& v);
+bool toBool(const Value& v);
+std::string toString(const Value& v);
+GameObject* toObject(const Value& v);
+Component* toComponentBase(const Value& v);
+
+template <class T>
+T* toComponent(const Value& v) {
+    if (auto* c = std::get_if<Component*>(&v)) {
+        if (!*c) return nullptr;
+        if (auto* t = dynamic_cast<T*>(*c)) return t;
+        return (*c)->gameObject().template getComponent<T>();
+    }
+    if (auto* o = std::get_if<GameObject*>(&v)) {
+        if (!*o) return nullptr;
+        if constexpr (std::is_same_v<T, Transform>)
+            return &(*o)->transform();
+        else
+            return (*o)->template getComponent<T>();
+    }
+    if (std::holds_alternative<std::monostate>(v)) return nullptr;
+    throw ValueError("not an object: " + toText(v));
+}
+
+template <class T>
+T fromValue(const Value& v) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, bool>) return toBool(v);
+    else if constexpr (std::is_enum_v<U>) return static_cast<U>(toInt(v));
+    else if constexpr (std::is_integral_v<U>) return static_cast<U>(toInt(v));
+    else if constexpr (std::is_floating_point_v<U>) return static_cast<U>(toFloat(v));
+    else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) return toString(v);
+    else if constexpr (std::is_same_v<U, GameObject*>) return toObject(v);
+    else if constexpr (std::is_pointer_v<U>) return toComponent<std::remove_pointer_t<U>>(v);
+    else if constexpr (requires { typename U::element_type; }) {  // Ref<T>
+        using E = std::remove_pointer_t<decltype(std::declval<U>().get())>;
+        if constexpr (std::is_same_v<E, GameObject>) return U(toObject(v));
+        else return U(toComponent<E>(v));
+    } else static_assert(sizeof(U) == 0, "unsupported field type");
+}
+
+template <class T>
+Value toValue(const T& x) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, bool>) return x;
+    else if constexpr (std::is_enum_v<U>) return static_cast<int>(x);
+    else if constexpr (std::is_integral_v<U>) return static_cast<int>(x);
+    else if constexpr (std::is_floating_point_v<U>) return static_cast<float>(x);
+    else if constexpr (std::is_same_v<U, std::string>) return x;
+    else if constexpr (std::is_same_v<U, GameObject*>) return x;
+    else if constexpr (std::is_same_v<U, Transform*>) return x ? &x->gameObject() : static_cast<GameObject*>(nullptr);
+    else if constexpr (std::is_pointer_v<U>) return static_cast<Component*>(x);
+    else if constexpr (requires { x.get(); }) return toValue(x.get());
+    else static_assert(sizeof(U) == 0, "unsupported field type");
+}
+
+FieldRef vecFieldRef(float* data, int n, std::function<void()> changed = {});
+
+inline FieldRef makeFieldRef(glm::vec2& v) { return vecFieldRef(&v.x, 2); }
+inline FieldRef makeFieldRef(glm::vec3& v) { return vecFieldRef(&v.x, 3); }
+
+template <class T>
+    requires HasFields<T>
+FieldRef makeFieldRef(T& ref) {
+    return structFieldRef(ref);
+}
+
+template <class T>
+    requires HasFields<T>
+FieldRef makeFieldRef(T*& ref) {
+    FieldRef f;
+    f.get = [&ref] { return Value(ref ? std::string("struct") : std::string("null")); };
+    f.set = [](const Value&) { throw ValueError("cannot be set whole"); };
+    f.member = [&ref](std::string_view name) -> FieldRef {
+        if (!ref) throw ValueError("null");
+        return structFieldRef(*ref).member(name);
+    };
+    return f;
+}
+
+template <class T>
+FieldRef makeFieldRef(T& ref) {
+    FieldRef f;
+    f.get = [&ref] { return toValue(ref); };
+    f.set = [&ref](const Value& v) { ref = fromValue<T>(v); };
+    return f;
+}
+
+template <class T>
+FieldRef makeFieldRef(std::vector<T>& list) {
+    FieldRef f;
+    f.get = [&list] { return Value(static_cast<int>(list.size())); };
+    f.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
+    f.size = [&list] { return list.size(); };
+    f.at = [&list](std::size_t k) -> FieldRef {
+        if (k >= list.size()) throw ValueError("index " + std::to_string(k) + " out of range");
+        if constexpr (std::is_same_v<T, bool>) {
+            FieldRef e;  // vector<bool> has no references
+            e.get = [&list, k] { return Value(static_cast<bool>(list[k])); };
+            e.set = [&list, k](const Value& v) { list[k] = toBool(v); };
+            return e;
+        } else {
+            return makeFieldRef(list[k]);
+        }
+    };
+    return f;
+}
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void visit(std::string_view name, FieldRef ref) = 0;
+    template <class T>
+    void operator()(std::string_view name, T& ref) {
+        visit(name, makeFieldRef(ref));
+    }
+};
+
+template <class T>
+FieldRef structFieldRef(T& ref) {
+    struct Finder : FieldVisitor {
+        std::string_view want;
+        FieldRef found;
+        void visit(std::string_view name, FieldRef r) override {
+            if (!found.get && name == want) found = std::move(r);
+        }
+    };
+    FieldRef f;
+    f.get = [] { return Value(std::string("struct")); };
+    f.set = [](const Value&) { throw ValueError("cannot be set whole"); };
+    f.member = [&ref](std::string_view name) -> FieldRef {
+        Finder finder;
+        finder.want = name;
+        ref.fields(finder);
+        if (!finder.found.get) throw ValueError("no field " + std::string(name));
+        return finder.found;
+    };
+    return f;
+}
+
+/// An operation bound by name; arguments arrive as Values.
+using Operation = std::function<Value(const std::vector<Value>&)>;
+
+class OperationVisitor {
+public:
+    virtual ~OperationVisitor() = default;
+    virtual void visit(std::string_view name, int arity, Operation op) = 0;
+
+    template <class C, class R, class... A>
+    void operator()(std::string_view name, C* self, R (C::*fn)(A...)) {
+        visit(name, static_cast<int>(sizeof...(A)), [self, fn](const std::vector<Value>& args) -> Value {
+            if (args.size() != sizeof...(A))
+                throw ValueError("expects " + std::to_string(sizeof...(A)) + " argument(s)");
+            return call(self, fn, args, std::index_sequence_for<A...>{});
+        });
+    }
+
+private:
+    template <class C, class R, class... A, std::size_t... I>
+    static Value call(C* self, R (C::*fn)(A...), const std::vector<Value>& args, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            (self->*fn)(fromValue<A>(args[I])...);
+            return {};
+        } else {
+            return toValue((self->*fn)(fromValue<A>(args[I])...));
+        }
+    }
+};
+
+/// Finds a field of a component by name (nullopt-like: empty get when absent).
+FieldRef findField(Component& c, std::string_view name);
+/// Finds an operation of a component by name; empty when absent.
+Operation findOperation(Component& c, std::string_view name, int* arity = nullptr);
+/// Calls fn for each field of c.
+void eachField(Component& c, const std::function<void(std::string_view, const FieldRef&)>& fn);
+
+}  // namespace engine
