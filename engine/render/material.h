@@ -1,0 +1,96 @@
+#pragma once
+// Materials, renderers, terrain layers and animators: the parts of drawing
+// and animation that game code sets. The window build draws from them.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+/// A texture: a picture made at build or start time, known by name.
+struct Texture {
+    std::string name;
+    std::shared_ptr<const Picture> picture;  // null: drawn as flat colour
+};
+
+struct Material {
+    std::string name;
+    glm::vec3 color{1, 1, 1};
+    std::shared_ptr<const Texture> mainTexture;
+    glm::vec2 mainTextureOffset{0};
+    glm::vec2 mainTextureScale{1};
+
+    void fields(FieldVisitor& v) {
+        v("mainTextureOffset", mainTextureOffset);
+        FieldRef tex;
+        tex.get = [this] { return Value(mainTexture ? mainTexture->name : std::string()); };
+        tex.set = [](const Value&) { throw ValueError("a texture is set by the game"); };
+        v.visit("mainTexture", tex);
+    }
+};
+
+/// Draws its object's mesh with a list of materials (shared: changing one
+/// changes every renderer that holds it).
+class Renderer : public Component {
+    TRACTOR_COMPONENT(Renderer)
+public:
+    std::string mesh;  ///< name of a mesh the renderer knows how to build
+    std::vector<std::shared_ptr<Material>> materials;
+
+    Material* material() const { return materials.empty() ? nullptr : materials[0].get(); }
+    void fields(FieldVisitor& v) override {
+        v("mesh", mesh);
+        FieldRef list;
+        list.get = [this] { return Value(static_cast<int>(materials.size())); };
+        list.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
+        list.size = [this] { return materials.size(); };
+        list.at = [this](std::size_t k) -> FieldRef {
+            if (k >= materials.size()) throw ValueError("index out of range");
+            return structFieldRef(*materials[k]);
+        };
+        v.visit("materials", list);
+        FieldRef first;
+        first.get = [this] { return Value(material() ? material()->name : std::string()); };
+        first.set = [](const Value&) { throw ValueError("set the material's fields"); };
+        first.member = [this](std::string_view n) -> FieldRef {
+            if (!material()) throw ValueError("no material");
+            return structFieldRef(*material()).member(n);
+        };
+        v.visit("material", first);
+    }
+};
+
+/// Ground whose look is a list of texture layers.
+class Terrain : public Component {
+    TRACTOR_COMPONENT(Terrain)
+public:
+    struct Layer {
+        std::shared_ptr<const Texture> diffuse;
+    };
+    std::vector<Layer> layers;
+    glm::vec3 size{500, 10, 500};
+};
+
+/// Animation state machine stand-in: named float parameters that drive
+/// the model's animation.
+class Animator : public Component {
+    TRACTOR_COMPONENT(Animator)
+public:
+    void setFloat(const std::string& name, float v) { floats_[name] = v; }
+    float getFloat(const std::string& name) const {
+        auto it = floats_.find(name);
+        return it == floats_.end() ? 0.0f : it->second;
+    }
+    void fields(FieldVisitor& v) override {
+        for (auto& [k, x] : floats_) v(k, x);
+    }
+
+private:
+    std::map<std::string, float> floats_;
+};
+
+}  // namespace engine

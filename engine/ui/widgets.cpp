@@ -1,0 +1,101 @@
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void RectTransform::fields(FieldVisitor& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("anchoredPosition", anchoredPosition);
+    v("size", size);
+}
+
+bool Button::click() {
+    if (!clickable()) return false;
+    // Handlers may add or remove handlers; run the list as it was.
+    auto handlers = onClick_;
+    for (auto& h : handlers) h();
+    return true;
+}
+
+void Button::fields(FieldVisitor& v) { v("interactable", interactable); }
+
+float Slider::clamp(float v) const {
+    const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    return std::clamp(v, lo, hi);
+}
+
+void Slider::setValue(float v) {
+    const float next = clamp(v);
+    if (next == value_) return;
+    value_ = next;
+    auto handlers = onValueChanged_;
+    for (auto& h : handlers) h(value_);
+}
+
+void Slider::setValueWithoutNotify(float v) { value_ = clamp(v); }
+
+void Slider::setRange(float lo, float hi) {
+    minValue = lo;
+    maxValue = hi;
+    value_ = clamp(value_);
+}
+
+void Slider::fields(FieldVisitor& v) {
+    FieldRef value;
+    value.get = [this] { return Value(value_); };
+    value.set = [this](const Value& x) { setValueWithoutNotify(toFloat(x)); };
+    v.visit("value", value);
+    FieldRef lo;
+    lo.get = [this] { return Value(minValue); };
+    lo.set = [this](const Value& x) { setRange(toFloat(x), maxValue); };
+    v.visit("minValue", lo);
+    FieldRef hi;
+    hi.get = [this] { return Value(maxValue); };
+    hi.set = [this](const Value& x) { setRange(minValue, toFloat(x)); };
+    v.visit("maxValue", hi);
+    v("interactable", interactable);
+}
+
+void Text::fields(FieldVisitor& v) {
+    v("text", text);
+    v("fontSize", fontSize);
+}
+
+void Image::fields(FieldVisitor& v) {
+    FieldRef fill;
+    fill.get = [this] { return Value(fill_); };
+    fill.set = [this](const Value& x) { setFillAmount(toFloat(x)); };
+    v.visit("fillAmount", fill);
+    FieldRef spriteName;
+    spriteName.get = [this] { return Value(sprite ? sprite->name : std::string()); };
+    spriteName.set = [](const Value&) { throw ValueError("a sprite is set by the game"); };
+    v.visit("sprite", spriteName);
+}
+
+namespace ui {
+
+bool pointerDown(GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (auto& c : o.components())
+        if (auto* p = dynamic_cast<PointerEvents*>(c.get()); p && p->isActiveAndEnabled()) {
+            auto handlers = p->onDown;
+            for (auto& h : handlers) h();
+        }
+    return true;
+}
+
+bool pointerUp(GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (auto& c : o.components())
+        if (auto* p = dynamic_cast<PointerEvents*>(c.get()); p && p->isActiveAndEnabled()) {
+            auto handlers = p->onUp;
+            for (auto& h : handlers) h();
+        }
+    return true;
+}
+
+}  // namespace ui
+}  // namespace engine
