@@ -27,8 +27,9 @@ struct Options {
 };
 
 int usage() {
-    std::cerr << "usage: tractor [--scene N] [--data DIR] [--headless [--seconds S]] [--fullscreen]\n"
-                 "       tractor script FILE [--data DIR]\n";
+    std::cerr
+        << "usage: tractor [--scene N] [--data DIR] [--headless [--seconds S]] [--fullscreen]\n"
+           "       tractor script FILE [--data DIR]\n";
     return 2;
 }
 
@@ -55,14 +56,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
-        if (a == "script" && o.script.empty()) o.script = next();
-        else if (a == "--data") o.data = next();
-        else if (a == "--scene") o.scene = std::atoi(next().c_str());
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--seconds") o.seconds = std::atof(next().c_str());
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else return usage();
+        auto next = [&]() -> std::string {
+            return i + 1 < args.size() ? args[++i] : std::string();
+        };
+        if (a == "script" && o.script.empty())
+            o.script = next();
+        else if (a == "--data")
+            o.data = next();
+        else if (a == "--scene")
+            o.scene = std::atoi(next().c_str());
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--seconds")
+            o.seconds = std::atof(next().c_str());
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else
+            return usage();
     }
 
     engine::Engine engine;

@@ -30,8 +30,12 @@ long currentLine = 0;
 
 }  // namespace
 
-Command::Command(const char* name, Handler h) { commands()[name] = std::move(h); }
-Expectation::Expectation(const char* kind, Handler h) { expectations()[kind] = std::move(h); }
+Command::Command(const char* name, Handler h) {
+    commands()[name] = std::move(h);
+}
+Expectation::Expectation(const char* kind, Handler h) {
+    expectations()[kind] = std::move(h);
+}
 
 // ------------------------------------------------------------------ parsing
 
@@ -58,10 +62,14 @@ std::vector<Word> splitLine(const std::string& line) {
                 }
                 if (d == '\\' && i < line.size()) {
                     char e = line[i++];
-                    if (e == 'n') w.text += '\n';
-                    else if (e == '"') w.text += '"';
-                    else if (e == '\\') w.text += '\\';
-                    else throw ScriptError(std::string("unknown escape \\") + e);
+                    if (e == 'n')
+                        w.text += '\n';
+                    else if (e == '"')
+                        w.text += '"';
+                    else if (e == '\\')
+                        w.text += '\\';
+                    else
+                        throw ScriptError(std::string("unknown escape \\") + e);
                 } else {
                     w.text += d;
                 }
@@ -82,7 +90,8 @@ bool Runner::isNumber(const std::string& s) {
     if (s.empty()) return false;
     char* end = nullptr;
     std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && (std::isdigit(static_cast<unsigned char>(s.back())) || s.back() == '.');
+    return end && *end == '\0' &&
+           (std::isdigit(static_cast<unsigned char>(s.back())) || s.back() == '.');
 }
 
 double Runner::number(const Word& w) {
@@ -137,16 +146,21 @@ FieldRef transformRef(GameObject* o, const std::string& prop) {
         void (*set)(Transform&, glm::vec3);
     };
     static const std::map<std::string, Access> table = {
-        {"position", {[](const Transform& t) { return t.position(); },
-                      [](Transform& t, glm::vec3 v) { t.setPosition(v); }}},
-        {"localPosition", {[](const Transform& t) { return t.localPosition(); },
-                           [](Transform& t, glm::vec3 v) { t.setLocalPosition(v); }}},
-        {"eulerAngles", {[](const Transform& t) { return t.eulerAngles(); },
-                         [](Transform& t, glm::vec3 v) { t.setEulerAngles(v); }}},
-        {"localEulerAngles", {[](const Transform& t) { return t.localEulerAngles(); },
-                              [](Transform& t, glm::vec3 v) { t.setLocalEulerAngles(v); }}},
-        {"localScale", {[](const Transform& t) { return t.localScale(); },
-                        [](Transform& t, glm::vec3 v) { t.setLocalScale(v); }}},
+        {"position",
+         {[](const Transform& t) { return t.position(); },
+          [](Transform& t, glm::vec3 v) { t.setPosition(v); }}},
+        {"localPosition",
+         {[](const Transform& t) { return t.localPosition(); },
+          [](Transform& t, glm::vec3 v) { t.setLocalPosition(v); }}},
+        {"eulerAngles",
+         {[](const Transform& t) { return t.eulerAngles(); },
+          [](Transform& t, glm::vec3 v) { t.setEulerAngles(v); }}},
+        {"localEulerAngles",
+         {[](const Transform& t) { return t.localEulerAngles(); },
+          [](Transform& t, glm::vec3 v) { t.setLocalEulerAngles(v); }}},
+        {"localScale",
+         {[](const Transform& t) { return t.localScale(); },
+          [](Transform& t, glm::vec3 v) { t.setLocalScale(v); }}},
     };
     auto it = table.find(prop);
     if (it == table.end()) return {};
@@ -236,7 +250,8 @@ Target Runner::resolve(const std::string& spec) {
             ++i;
             return n;
         }
-        while (i < spec.size() && spec[i] != '.' && spec[i] != '/' && spec[i] != '[' && spec[i] != '@')
+        while (i < spec.size() && spec[i] != '.' && spec[i] != '/' && spec[i] != '[' &&
+               spec[i] != '@')
             n += spec[i++];
         return n;
     };
@@ -305,7 +320,8 @@ Target Runner::resolve(const std::string& spec) {
             if (close == std::string::npos) throw bad("missing ]");
             std::string k = spec.substr(i, close - i);
             i = close + 1;
-            if (!t.isField() || !t.field.isList()) throw bad("[" + k + "] of something that is not a list");
+            if (!t.isField() || !t.field.isList())
+                throw bad("[" + k + "] of something that is not a list");
             if (!isNumber(k)) throw bad("index " + k);
             try {
                 t.field = t.field.at(static_cast<size_t>(std::stoul(k)));
@@ -388,7 +404,9 @@ void Runner::frames(long n) {
     }
 }
 
-void Runner::fail(const std::string& what) { throw ExpectFailed(what); }
+void Runner::fail(const std::string& what) {
+    throw ExpectFailed(what);
+}
 
 int Runner::run(const std::string& scriptPath) {
     std::ifstream in(scriptPath);

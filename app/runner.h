@@ -53,7 +53,7 @@ struct Expectation {
 };
 
 class Runner {
-public:
+  public:
     Runner(engine::Engine& engine, std::ostream& out, std::string dataDir);
     ~Runner();
 
@@ -98,7 +98,7 @@ public:
     static bool boolean(const Word& w);
     static bool isNumber(const std::string& s);
 
-private:
+  private:
     void execute(const std::vector<Word>& words);
     void printSceneLine(engine::Scene& scene);
 

@@ -137,7 +137,8 @@ void printTree(Runner& r, engine::GameObject& o, int depth) {
 const Command print("print", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "print prefs|tree|TARGET");
     if (a[0].text == "prefs") {
-        for (auto& [k, v] : engine::Prefs::dump()) r.out() << "runner: prefs " << k << " " << v << "\n";
+        for (auto& [k, v] : engine::Prefs::dump())
+            r.out() << "runner: prefs " << k << " " << v << "\n";
         return;
     }
     if (a[0].text == "tree") {
@@ -151,7 +152,8 @@ const Command print("print", [](Runner& r, const std::vector<Word>& a) {
         return;
     }
     if (t.component) {
-        r.out() << "runner: " << t.component->className() << "@" << t.component->gameObject().name << "\n";
+        r.out() << "runner: " << t.component->className() << "@" << t.component->gameObject().name
+                << "\n";
         engine::eachField(*t.component, [&](std::string_view name, const engine::FieldRef& f) {
             r.out() << "runner:   " << name << " = " << shown(f.get()) << "\n";
         });
@@ -206,7 +208,8 @@ const Expectation text("text", [](Runner& r, const std::vector<Word>& a) {
         v = f.get();
     }
     if (engine::toString(v) != a[1].text)
-        r.fail(a[0].text + " reads \"" + engine::toString(v) + "\", expected \"" + a[1].text + "\"");
+        r.fail(a[0].text + " reads \"" + engine::toString(v) + "\", expected \"" + a[1].text +
+               "\"");
     r.pass();
 });
 
@@ -236,7 +239,8 @@ const Expectation prefs("prefs", [](Runner& r, const std::vector<Word>& a) {
         v = engine::Prefs::getFloat(a[0].text);
     else
         throw ScriptError("expect prefs: int or float");
-    if (!matches(v, a[2])) r.fail("prefs " + a[0].text + " is " + shown(v) + ", expected " + a[2].text);
+    if (!matches(v, a[2]))
+        r.fail("prefs " + a[0].text + " is " + shown(v) + ", expected " + a[2].text);
     r.pass();
 });
 
@@ -254,8 +258,10 @@ void expectLine(Runner& r, const std::vector<Word>& a, bool errorsOnly) {
     r.fail(std::string("no ") + (errorsOnly ? "error" : "log") + " line \"" + a[0].text + "\"");
 }
 
-const Expectation log("log", [](Runner& r, const std::vector<Word>& a) { expectLine(r, a, false); });
-const Expectation error("error", [](Runner& r, const std::vector<Word>& a) { expectLine(r, a, true); });
+const Expectation log("log",
+                      [](Runner& r, const std::vector<Word>& a) { expectLine(r, a, false); });
+const Expectation error("error",
+                        [](Runner& r, const std::vector<Word>& a) { expectLine(r, a, true); });
 const Expectation nolog("nolog", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "expect nolog TEXT");
     auto& lines = r.logLines();
@@ -326,7 +332,8 @@ const Expectation exists("exists", [](Runner& r, const std::vector<Word>& a) {
 
 const Expectation result("result", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "expect result VALUE");
-    if (!matches(r.lastResult(), a[0])) r.fail("result is " + shown(r.lastResult()) + ", expected " + a[0].text);
+    if (!matches(r.lastResult(), a[0]))
+        r.fail("result is " + shown(r.lastResult()) + ", expected " + a[0].text);
     r.pass();
 });
 
@@ -341,14 +348,16 @@ const Expectation scene("scene", [](Runner& r, const std::vector<Word>& a) {
 const Expectation timescale("timescale", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "expect timescale V");
     if (!matches(Value(engine::Time::timeScale()), a[0]))
-        r.fail("time scale is " + engine::floatText(engine::Time::timeScale()) + ", expected " + a[0].text);
+        r.fail("time scale is " + engine::floatText(engine::Time::timeScale()) + ", expected " +
+               a[0].text);
     r.pass();
 });
 
 const Expectation volume("volume", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "expect volume V");
     if (!matches(Value(engine::Audio::volume()), a[0]))
-        r.fail("volume is " + engine::floatText(engine::Audio::volume()) + ", expected " + a[0].text);
+        r.fail("volume is " + engine::floatText(engine::Audio::volume()) + ", expected " +
+               a[0].text);
     r.pass();
 });
 

@@ -26,26 +26,43 @@ inline constexpr const char* S1 = "S1";
 inline constexpr const char* CarNo = "CarNo";
 
 /// "Wheel0" .. "Wheel4": wheel set k unlocked, for every vehicle.
-inline std::string Wheel(int k) { return "Wheel" + std::to_string(k); }
+inline std::string Wheel(int k) {
+    return "Wheel" + std::to_string(k);
+}
 /// "Flag0" .. "Flag5": flag k unlocked, for every vehicle.
-inline std::string Flag(int k) { return "Flag" + std::to_string(k); }
+inline std::string Flag(int k) {
+    return "Flag" + std::to_string(k);
+}
 
 /// The progress key of a mode: 0 "MissionCheck", 1 "MissionPark", 2 "MissionStunt".
 inline const char* modeProgress(int mode) {
     switch (mode) {
-        case 1: return MissionPark;
-        case 2: return MissionStunt;
-        default: return MissionCheck;
+        case 1:
+            return MissionPark;
+        case 2:
+            return MissionStunt;
+        default:
+            return MissionCheck;
     }
 }
 
 /// Vehicle names the garage uses for indices 0..2 ("PIckUp1" with a capital I).
-inline std::string vehicleName(int index) { return "PIckUp" + std::to_string(index + 1); }
+inline std::string vehicleName(int index) {
+    return "PIckUp" + std::to_string(index + 1);
+}
 
 // Per-vehicle keys: the vehicle name followed directly by a suffix.
-inline std::string vehicleWheel(std::string_view vehicle) { return std::string(vehicle); }
-inline std::string vehicleFlag(std::string_view vehicle) { return std::string(vehicle) + "Flag"; }
-inline std::string vehicleFrontSusp(std::string_view vehicle) { return std::string(vehicle) + "FrontSusp"; }
-inline std::string vehicleRearSusp(std::string_view vehicle) { return std::string(vehicle) + "RearSusp"; }
+inline std::string vehicleWheel(std::string_view vehicle) {
+    return std::string(vehicle);
+}
+inline std::string vehicleFlag(std::string_view vehicle) {
+    return std::string(vehicle) + "Flag";
+}
+inline std::string vehicleFrontSusp(std::string_view vehicle) {
+    return std::string(vehicle) + "FrontSusp";
+}
+inline std::string vehicleRearSusp(std::string_view vehicle) {
+    return std::string(vehicle) + "RearSusp";
+}
 
 }  // namespace keys

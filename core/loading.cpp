@@ -14,4 +14,6 @@ Sequence Loading::Loadding1() {
     Engine::current().loadScene(1);
 }
 
-void DontDes::Awake() { Engine::current().keepAcrossLoads(&gameObject()); }
+void DontDes::Awake() {
+    Engine::current().keepAcrossLoads(&gameObject());
+}

@@ -5,7 +5,7 @@
 /// Short splash: the main menu after 2 seconds.
 class Loading : public engine::Component {
     TRACTOR_COMPONENT(Loading)
-public:
+  public:
     void Start() override;
     engine::Sequence Loadding1();
 };
@@ -13,6 +13,6 @@ public:
 /// Keeps its object alive across every later scene load.
 class DontDes : public engine::Component {
     TRACTOR_COMPONENT(DontDes)
-public:
+  public:
     void Awake() override;
 };

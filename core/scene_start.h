@@ -5,7 +5,7 @@
 /// no controller of their own to do it.
 class SceneStart : public engine::Component {
     TRACTOR_COMPONENT(SceneStart)
-public:
+  public:
     void Awake() override { engine::Time::setTimeScale(1); }
     void Start() override { engine::Time::setTimeScale(1); }
 };

@@ -21,7 +21,9 @@ void collect(GameObject& o, std::vector<GameObject*>& out) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && !object_->destroyed() && object_->activeInHierarchy();
@@ -42,8 +44,12 @@ void Component::start(std::string name, Sequence seq) {
     Engine::current().scheduler().start(this, std::move(name), std::move(seq));
 }
 
-void Component::stop(std::string_view name) { Engine::current().scheduler().stop(this, name); }
-void Component::stopAll() { Engine::current().scheduler().stopAll(this); }
+void Component::stop(std::string_view name) {
+    Engine::current().scheduler().stop(this, name);
+}
+void Component::stopAll() {
+    Engine::current().scheduler().stopAll(this);
+}
 bool Component::isRunning(std::string_view name) const {
     return Engine::current().scheduler().isRunning(this, name);
 }
@@ -113,7 +119,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     if (Engine::exists()) Engine::current().componentAttached(ref);
 }
 
-GameObject* find(std::string_view name) { return Engine::current().find(name); }
+GameObject* find(std::string_view name) {
+    return Engine::current().find(name);
+}
 
 // -------------------------------------------------------------------- Scene
 
@@ -160,7 +168,9 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-bool Engine::exists() { return currentEngine != nullptr; }
+bool Engine::exists() {
+    return currentEngine != nullptr;
+}
 
 void Engine::registerScene(int index, std::string name, SceneBuilder build) {
     table_[index] = Entry{std::move(name), std::move(build)};
@@ -239,8 +249,12 @@ GameObject* Engine::find(std::string_view name) const {
     return nullptr;
 }
 
-void Engine::addSystem(System* s) { systems_.push_back(s); }
-void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+void Engine::addSystem(System* s) {
+    systems_.push_back(s);
+}
+void Engine::removeSystem(System* s) {
+    std::erase(systems_, s);
+}
 
 void Engine::preset(std::string className, std::string field, Value value) {
     presets_[std::move(className)].emplace_back(std::move(field), std::move(value));

@@ -27,7 +27,7 @@ namespace engine {
 
 /// An engine service with a say in the frame (input, physics, drawing).
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void beforeFrame() {}
     virtual void fixedStep(double /*dt*/) {}
@@ -37,7 +37,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -117,7 +117,7 @@ public:
     void objectActivated(GameObject& o, bool active);
     void componentEnabled(Component& c, bool enabled);
 
-private:
+  private:
     void awaken(Component& c);
     void enable(Component& c);
     void disable(Component& c);
@@ -149,7 +149,7 @@ private:
     double wallOffset_ = 0;
     bool realWallClock_ = false;
 
-public:
+  public:
     /// Use the machine's clock for wallClock() (the windowed game).
     void useRealWallClock(bool on) { realWallClock_ = on; }
 };

@@ -16,7 +16,7 @@ struct AudioClip {
 
 class AudioSource : public Component {
     TRACTOR_COMPONENT(AudioSource)
-public:
+  public:
     std::shared_ptr<const AudioClip> clip;
     float volume = 1;
     bool loop = false;
@@ -38,14 +38,14 @@ public:
         v("loop", loop);
     }
 
-private:
+  private:
     bool playing_ = false;
     int oneShots_ = 0;
 };
 
 /// Where sound goes: the window build installs a mixer; headless keeps none.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void play(const AudioClip& clip, float volume, bool loop) = 0;
     static AudioOutput*& current() {

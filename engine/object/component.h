@@ -19,13 +19,15 @@ class FieldVisitor;
 class OperationVisitor;
 
 /// Declares the class name the runner and the debug dump use.
-#define TRACTOR_COMPONENT(Name)                                     \
-public:                                                             \
-    static constexpr std::string_view ClassName = #Name;            \
-    std::string_view className() const override { return ClassName; }
+#define TRACTOR_COMPONENT(Name)                          \
+  public:                                                \
+    static constexpr std::string_view ClassName = #Name; \
+    std::string_view className() const override {        \
+        return ClassName;                                \
+    }
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     virtual std::string_view className() const = 0;
@@ -78,7 +80,7 @@ public:
     void cancelInvoke(std::string_view name) { stop(name); }
     bool isInvoking(std::string_view name) const { return isRunning(name); }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* object_ = nullptr;

@@ -21,17 +21,19 @@ namespace engine {
 /// A handle on one field: read, write, and for lists, entries.
 struct FieldRef {
     std::function<Value()> get;
-    std::function<void(const Value&)> set;                // throws ValueError
-    std::function<std::size_t()> size;                    // lists only
-    std::function<FieldRef(std::size_t)> at;              // lists only
-    std::function<FieldRef(std::string_view)> member;     // structs and vectors: x, y, ...
+    std::function<void(const Value&)> set;             // throws ValueError
+    std::function<std::size_t()> size;                 // lists only
+    std::function<FieldRef(std::size_t)> at;           // lists only
+    std::function<FieldRef(std::string_view)> member;  // structs and vectors: x, y, ...
     bool isList() const { return static_cast<bool>(size); }
 };
 
 class FieldVisitor;
 /// A plain struct (not a component) that lists its own fields, like a material.
 template <class T>
-concept HasFields = !std::is_base_of_v<Component, T> && requires(T& t, FieldVisitor& v) { t.fields(v); };
+concept HasFields = !std::is_base_of_v<Component, T> && requires(T & t, FieldVisitor& v) {
+    t.fields(v);
+};
 template <class T>
 FieldRef structFieldRef(T& ref);
 
@@ -67,49 +69,71 @@ T* toComponent(const Value& v) {
 template <class T>
 T fromValue(const Value& v) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, bool>) return toBool(v);
-    else if constexpr (std::is_enum_v<U>) return static_cast<U>(toInt(v));
-    else if constexpr (std::is_integral_v<U>) return static_cast<U>(toInt(v));
-    else if constexpr (std::is_floating_point_v<U>) return static_cast<U>(toFloat(v));
-    else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) return toString(v);
-    else if constexpr (std::is_same_v<U, GameObject*>) return toObject(v);
-    else if constexpr (std::is_pointer_v<U>) return toComponent<std::remove_pointer_t<U>>(v);
+    if constexpr (std::is_same_v<U, bool>)
+        return toBool(v);
+    else if constexpr (std::is_enum_v<U>)
+        return static_cast<U>(toInt(v));
+    else if constexpr (std::is_integral_v<U>)
+        return static_cast<U>(toInt(v));
+    else if constexpr (std::is_floating_point_v<U>)
+        return static_cast<U>(toFloat(v));
+    else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>)
+        return toString(v);
+    else if constexpr (std::is_same_v<U, GameObject*>)
+        return toObject(v);
+    else if constexpr (std::is_pointer_v<U>)
+        return toComponent<std::remove_pointer_t<U>>(v);
     else if constexpr (requires { typename U::element_type; }) {  // Ref<T>
         using E = std::remove_pointer_t<decltype(std::declval<U>().get())>;
-        if constexpr (std::is_same_v<E, GameObject>) return U(toObject(v));
-        else return U(toComponent<E>(v));
-    } else static_assert(sizeof(U) == 0, "unsupported field type");
+        if constexpr (std::is_same_v<E, GameObject>)
+            return U(toObject(v));
+        else
+            return U(toComponent<E>(v));
+    } else
+        static_assert(sizeof(U) == 0, "unsupported field type");
 }
 
 template <class T>
 Value toValue(const T& x) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, bool>) return x;
-    else if constexpr (std::is_enum_v<U>) return static_cast<int>(x);
-    else if constexpr (std::is_integral_v<U>) return static_cast<int>(x);
-    else if constexpr (std::is_floating_point_v<U>) return static_cast<float>(x);
-    else if constexpr (std::is_same_v<U, std::string>) return x;
-    else if constexpr (std::is_same_v<U, GameObject*>) return x;
-    else if constexpr (std::is_same_v<U, Transform*>) return x ? &x->gameObject() : static_cast<GameObject*>(nullptr);
-    else if constexpr (std::is_pointer_v<U>) return static_cast<Component*>(x);
-    else if constexpr (requires { x.get(); }) return toValue(x.get());
-    else static_assert(sizeof(U) == 0, "unsupported field type");
+    if constexpr (std::is_same_v<U, bool>)
+        return x;
+    else if constexpr (std::is_enum_v<U>)
+        return static_cast<int>(x);
+    else if constexpr (std::is_integral_v<U>)
+        return static_cast<int>(x);
+    else if constexpr (std::is_floating_point_v<U>)
+        return static_cast<float>(x);
+    else if constexpr (std::is_same_v<U, std::string>)
+        return x;
+    else if constexpr (std::is_same_v<U, GameObject*>)
+        return x;
+    else if constexpr (std::is_same_v<U, Transform*>)
+        return x ? &x->gameObject() : static_cast<GameObject*>(nullptr);
+    else if constexpr (std::is_pointer_v<U>)
+        return static_cast<Component*>(x);
+    else if constexpr (requires { x.get(); })
+        return toValue(x.get());
+    else
+        static_assert(sizeof(U) == 0, "unsupported field type");
 }
 
 FieldRef vecFieldRef(float* data, int n, std::function<void()> changed = {});
 
-inline FieldRef makeFieldRef(glm::vec2& v) { return vecFieldRef(&v.x, 2); }
-inline FieldRef makeFieldRef(glm::vec3& v) { return vecFieldRef(&v.x, 3); }
+inline FieldRef makeFieldRef(glm::vec2& v) {
+    return vecFieldRef(&v.x, 2);
+}
+inline FieldRef makeFieldRef(glm::vec3& v) {
+    return vecFieldRef(&v.x, 3);
+}
 
 template <class T>
-    requires HasFields<T>
-FieldRef makeFieldRef(T& ref) {
+requires HasFields<T> FieldRef makeFieldRef(T& ref) {
     return structFieldRef(ref);
 }
 
 template <class T>
-    requires HasFields<T>
-FieldRef makeFieldRef(T*& ref) {
+requires HasFields<T> FieldRef makeFieldRef(T*& ref) {
     FieldRef f;
     f.get = [&ref] { return Value(ref ? std::string("struct") : std::string("null")); };
     f.set = [](const Value&) { throw ValueError("cannot be set whole"); };
@@ -149,7 +173,7 @@ FieldRef makeFieldRef(std::vector<T>& list) {
 }
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void visit(std::string_view name, FieldRef ref) = 0;
     template <class T>
@@ -184,22 +208,24 @@ FieldRef structFieldRef(T& ref) {
 using Operation = std::function<Value(const std::vector<Value>&)>;
 
 class OperationVisitor {
-public:
+  public:
     virtual ~OperationVisitor() = default;
     virtual void visit(std::string_view name, int arity, Operation op) = 0;
 
     template <class C, class R, class... A>
     void operator()(std::string_view name, C* self, R (C::*fn)(A...)) {
-        visit(name, static_cast<int>(sizeof...(A)), [self, fn](const std::vector<Value>& args) -> Value {
-            if (args.size() != sizeof...(A))
-                throw ValueError("expects " + std::to_string(sizeof...(A)) + " argument(s)");
-            return call(self, fn, args, std::index_sequence_for<A...>{});
-        });
+        visit(name, static_cast<int>(sizeof...(A)),
+              [self, fn](const std::vector<Value>& args) -> Value {
+                  if (args.size() != sizeof...(A))
+                      throw ValueError("expects " + std::to_string(sizeof...(A)) + " argument(s)");
+                  return call(self, fn, args, std::index_sequence_for<A...>{});
+              });
     }
 
-private:
+  private:
     template <class C, class R, class... A, std::size_t... I>
-    static Value call(C* self, R (C::*fn)(A...), const std::vector<Value>& args, std::index_sequence<I...>) {
+    static Value call(C* self, R (C::*fn)(A...), const std::vector<Value>& args,
+                      std::index_sequence<I...>) {
         if constexpr (std::is_void_v<R>) {
             (self->*fn)(fromValue<A>(args[I])...);
             return {};

@@ -15,7 +15,7 @@ namespace engine {
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(std::string name, Scene* scene);
     ~GameObject() override;
 
@@ -62,7 +62,7 @@ public:
     Scene* scene() const { return scene_; }
     bool destroyed() const { return destroyQueued_; }
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     void attach(std::unique_ptr<Component> c);

@@ -8,7 +8,7 @@ namespace engine {
 
 /// Base of everything a Ref can point at.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -17,13 +17,13 @@ public:
     /// A token that expires when this object is destroyed.
     std::weak_ptr<void> lifeToken() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -40,7 +40,7 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<void> life_;
 };

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
     ~Scene();
 
@@ -23,7 +23,7 @@ public:
     /// Every object in creation order, destroyed ones not yet removed included.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-private:
+  private:
     friend class Engine;
     int index_;
     std::string name_;

@@ -45,13 +45,14 @@ glm::vec3 Transform::toEuler(glm::quat q) {
 }
 
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1)) : localPosition_;
+    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1))
+                   : localPosition_;
 }
 
 void Transform::setPosition(glm::vec3 world) {

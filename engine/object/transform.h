@@ -13,7 +13,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     ~Transform();
 
@@ -63,7 +63,7 @@ public:
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat q);
 
-private:
+  private:
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

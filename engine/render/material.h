@@ -37,7 +37,7 @@ struct Material {
 /// changes every renderer that holds it).
 class Renderer : public Component {
     TRACTOR_COMPONENT(Renderer)
-public:
+  public:
     std::string mesh;  ///< name of a mesh the renderer knows how to build
     std::vector<std::shared_ptr<Material>> materials;
 
@@ -67,7 +67,7 @@ public:
 /// Ground whose look is a list of texture layers.
 class Terrain : public Component {
     TRACTOR_COMPONENT(Terrain)
-public:
+  public:
     struct Layer {
         std::shared_ptr<const Texture> diffuse;
     };
@@ -79,7 +79,7 @@ public:
 /// the model's animation.
 class Animator : public Component {
     TRACTOR_COMPONENT(Animator)
-public:
+  public:
     void setFloat(const std::string& name, float v) { floats_[name] = v; }
     float getFloat(const std::string& name) const {
         auto it = floats_.find(name);
@@ -89,7 +89,7 @@ public:
         for (auto& [k, x] : floats_) v(k, x);
     }
 
-private:
+  private:
     std::map<std::string, float> floats_;
 };
 

@@ -40,13 +40,27 @@ SinkList<Journal::Sink>& journalSinks() {
 
 }  // namespace
 
-void Log::info(std::string_view line) { logSinks().fan(LogLevel::Info, line); }
-void Log::error(std::string_view line) { logSinks().fan(LogLevel::Error, line); }
-int Log::addSink(Sink sink) { return logSinks().add(std::move(sink)); }
-void Log::removeSink(int handle) { logSinks().remove(handle); }
+void Log::info(std::string_view line) {
+    logSinks().fan(LogLevel::Info, line);
+}
+void Log::error(std::string_view line) {
+    logSinks().fan(LogLevel::Error, line);
+}
+int Log::addSink(Sink sink) {
+    return logSinks().add(std::move(sink));
+}
+void Log::removeSink(int handle) {
+    logSinks().remove(handle);
+}
 
-void Journal::write(std::string_view line) { journalSinks().fan(line); }
-int Journal::addSink(Sink sink) { return journalSinks().add(std::move(sink)); }
-void Journal::removeSink(int handle) { journalSinks().remove(handle); }
+void Journal::write(std::string_view line) {
+    journalSinks().fan(line);
+}
+int Journal::addSink(Sink sink) {
+    return journalSinks().add(std::move(sink));
+}
+void Journal::removeSink(int handle) {
+    journalSinks().remove(handle);
+}
 
 }  // namespace engine

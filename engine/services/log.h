@@ -11,7 +11,7 @@ namespace engine {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     /// Writes an information line exactly as given.
@@ -27,7 +27,7 @@ public:
 /// The journal of every call the game makes into an outside SDK or service
 /// ("ads.load interstitial UNIT", "url.open URL", ...).
 class Journal {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     static void write(std::string_view line);

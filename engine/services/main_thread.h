@@ -8,7 +8,7 @@
 namespace engine {
 
 class MainThread {
-public:
+  public:
     /// Runs fn on the main thread at the start of the next frame. Any thread.
     static void post(std::function<void()> fn) { postAfter(0, std::move(fn)); }
     /// Runs fn at the start of the first frame at least `realSeconds` of real

@@ -14,13 +14,15 @@ void App::openURL(const std::string& url) {
     if (!launch_()) return;
     // Only web and store links leave the game; anything else (file:, shell
     // tricks) is refused.
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && url.rfind("market://", 0) != 0) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 &&
+        url.rfind("market://", 0) != 0) {
         Log::error("Refused to open " + url);
         return;
     }
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) ==
+        0) {
         // Reaped by a later waitpid; xdg-open returns at once.
         int status = 0;
         waitpid(pid, &status, WNOHANG);

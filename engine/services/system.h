@@ -6,7 +6,7 @@
 namespace engine {
 
 class App {
-public:
+  public:
     /// Opens an external URL in the platform's browser or store app. Never
     /// through a shell: the URL is passed as one argument. Journals "url.open URL".
     static void openURL(const std::string& url);
@@ -17,7 +17,7 @@ public:
     /// journals (headless runs and tests).
     static void setLaunchBrowser(bool on) { launch_() = on; }
 
-private:
+  private:
     static bool& quit_() {
         static bool q = false;
         return q;

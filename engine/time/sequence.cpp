@@ -53,19 +53,30 @@ void Wait::await_suspend(Sequence::Handle h) {
     if (kind == Kind::RealTime) run->wakeAt = Time::realtime() + seconds;
 }
 
-Wait wait(double seconds) { return Wait{Wait::Kind::GameTime, seconds, {}}; }
-Wait waitRealtime(double seconds) { return Wait{Wait::Kind::RealTime, seconds, {}}; }
-Wait nextFrame() { return Wait{Wait::Kind::NextFrame, 0, {}}; }
-Wait waitUntil(std::function<bool()> done) { return Wait{Wait::Kind::Until, 0, std::move(done)}; }
+Wait wait(double seconds) {
+    return Wait{Wait::Kind::GameTime, seconds, {}};
+}
+Wait waitRealtime(double seconds) {
+    return Wait{Wait::Kind::RealTime, seconds, {}};
+}
+Wait nextFrame() {
+    return Wait{Wait::Kind::NextFrame, 0, {}};
+}
+Wait waitUntil(std::function<bool()> done) {
+    return Wait{Wait::Kind::Until, 0, std::move(done)};
+}
 
 Scheduler::~Scheduler() {
     for (auto& r : runs_)
         if (r->handle) r->handle.destroy();
 }
 
-SequenceRun* Scheduler::current() { return runningStack.empty() ? nullptr : runningStack.back(); }
+SequenceRun* Scheduler::current() {
+    return runningStack.empty() ? nullptr : runningStack.back();
+}
 
-std::shared_ptr<SequenceRun> Scheduler::add(Component* owner, std::string name, Sequence::Handle h) {
+std::shared_ptr<SequenceRun> Scheduler::add(Component* owner, std::string name,
+                                            Sequence::Handle h) {
     auto run = std::make_shared<SequenceRun>();
     run->owner = owner;
     run->name = std::move(name);
@@ -127,6 +138,11 @@ bool Scheduler::isRunning(const Component* owner, std::string_view name) const {
     });
 }
 
+std::size_t Scheduler::size() const {
+    return static_cast<std::size_t>(
+        std::count_if(runs_.begin(), runs_.end(), [](const auto& r) { return !r->finished; }));
+}
+
 void Scheduler::tick() {
     const auto frame = Time::frameCount();
     const double game = Time::time(), real = Time::realtime();
@@ -135,10 +151,18 @@ void Scheduler::tick() {
         if (r->finished || r->stopped || r->running || r->frameSuspended >= frame) continue;
         bool due = false;
         switch (r->kind) {
-            case Wait::Kind::GameTime: due = game + kEpsilon >= r->wakeAt; break;
-            case Wait::Kind::RealTime: due = real + kEpsilon >= r->wakeAt; break;
-            case Wait::Kind::NextFrame: due = true; break;
-            case Wait::Kind::Until: due = !r->until || r->until(); break;
+            case Wait::Kind::GameTime:
+                due = game + kEpsilon >= r->wakeAt;
+                break;
+            case Wait::Kind::RealTime:
+                due = real + kEpsilon >= r->wakeAt;
+                break;
+            case Wait::Kind::NextFrame:
+                due = true;
+                break;
+            case Wait::Kind::Until:
+                due = !r->until || r->until();
+                break;
         }
         if (due) ready.push_back(r);
     }

@@ -19,7 +19,7 @@ class Component;
 struct SequenceRun;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceRun* run = nullptr;
         Sequence get_return_object() {
@@ -51,7 +51,7 @@ public:
     bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
@@ -94,7 +94,7 @@ struct SequenceRun {
 
 /// Owns every live run; the engine ticks it once a frame.
 class Scheduler {
-public:
+  public:
     ~Scheduler();
     /// Starts a run and resumes it at once up to its first wait.
     void start(Component* owner, std::string name, Sequence seq);
@@ -103,12 +103,13 @@ public:
     bool isRunning(const Component* owner, std::string_view name) const;
     /// Resumes every run whose wait is over; runs suspended this frame wait.
     void tick();
-    std::size_t size() const { return runs_.size(); }
+    /// Runs that have not ended.
+    std::size_t size() const;
 
     /// The run that is executing now, if any (used by the awaiters).
     static SequenceRun* current();
 
-private:
+  private:
     friend class Sequence;
     std::shared_ptr<SequenceRun> add(Component* owner, std::string name, Sequence::Handle h);
     void resume(const std::shared_ptr<SequenceRun>& run);

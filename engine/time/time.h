@@ -7,9 +7,9 @@
 namespace engine {
 
 class Time {
-public:
-    static constexpr double fixedStep = 0.02;      ///< physics step, seconds of game time
-    static constexpr double maxDelta = 0.333;      ///< a frame's real delta is capped here
+  public:
+    static constexpr double fixedStep = 0.02;  ///< physics step, seconds of game time
+    static constexpr double maxDelta = 0.333;  ///< a frame's real delta is capped here
 
     static float timeScale() { return static_cast<float>(s().timeScale); }
     /// Sets the time scale (clamped at 0); takes effect from the next frame.

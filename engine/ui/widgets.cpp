@@ -20,7 +20,9 @@ bool Button::click() {
     return true;
 }
 
-void Button::fields(FieldVisitor& v) { v("interactable", interactable); }
+void Button::fields(FieldVisitor& v) {
+    v("interactable", interactable);
+}
 
 float Slider::clamp(float v) const {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -35,7 +37,9 @@ void Slider::setValue(float v) {
     for (auto& h : handlers) h(value_);
 }
 
-void Slider::setValueWithoutNotify(float v) { value_ = clamp(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value_ = clamp(v);
+}
 
 void Slider::setRange(float lo, float hi) {
     minValue = lo;

@@ -15,7 +15,7 @@ namespace engine {
 /// 1280 x 720 reference canvas; anchors in 0..1 of the parent).
 class RectTransform : public Component {
     TRACTOR_COMPONENT(RectTransform)
-public:
+  public:
     glm::vec2 anchorMin{0.5f}, anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
     glm::vec2 anchoredPosition{0};
@@ -28,7 +28,7 @@ public:
 /// its object is active, the component enabled and the button interactable.
 class Button : public Component {
     TRACTOR_COMPONENT(Button)
-public:
+  public:
     bool interactable = true;
 
     /// Adds a click handler after the ones already there.
@@ -42,14 +42,14 @@ public:
 
     void fields(FieldVisitor& v) override;
 
-private:
+  private:
     std::vector<std::function<void()>> onClick_;
 };
 
 /// A slider over [minValue, maxValue]; its value is always inside the range.
 class Slider : public Component {
     TRACTOR_COMPONENT(Slider)
-public:
+  public:
     float minValue = 0, maxValue = 1;
     bool interactable = true;
 
@@ -64,7 +64,7 @@ public:
 
     void fields(FieldVisitor& v) override;
 
-private:
+  private:
     float clamp(float v) const;
     float value_ = 0;
     std::vector<std::function<void(float)>> onValueChanged_;
@@ -73,7 +73,7 @@ private:
 /// A line of text.
 class Text : public Component {
     TRACTOR_COMPONENT(Text)
-public:
+  public:
     std::string text;
     float fontSize = 28;
     glm::vec3 color{1, 1, 1};
@@ -84,7 +84,7 @@ public:
 /// A picture; fillAmount (0..1) crops it for bars and gauges.
 class Image : public Component {
     TRACTOR_COMPONENT(Image)
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;
     glm::vec3 color{1, 1, 1};
     float alpha = 1;
@@ -94,14 +94,14 @@ public:
 
     void fields(FieldVisitor& v) override;
 
-private:
+  private:
     float fill_ = 1;
 };
 
 /// Pointer down / up handlers on a widget (a held control, a lift lever).
 class PointerEvents : public Component {
     TRACTOR_COMPONENT(PointerEvents)
-public:
+  public:
     std::vector<std::function<void()>> onDown, onUp;
 };
 
