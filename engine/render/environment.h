@@ -1,0 +1,47 @@
+#pragma once
+// A scene's light and air: the sun, the ambient light, the sky and the fog.
+// One per scene is enough; the first live one counts, and a scene without one
+// is drawn with the defaults below (a clear midday).
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+class Environment : public Component {
+    TRACTOR_COMPONENT(Environment)
+  public:
+    glm::vec3 sunDirection{-0.35f, -0.8f,
+                           0.45f};  ///< the way sunlight travels (need not be unit length)
+    glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+    float sunIntensity = 1.0f;
+    glm::vec3 ambientColor{0.42f, 0.45f, 0.52f};
+    glm::vec3 skyColor{0.33f, 0.56f, 0.86f};      ///< overhead
+    glm::vec3 horizonColor{0.75f, 0.84f, 0.92f};  ///< at the horizon
+    bool fog = true;
+    glm::vec3 fogColor{0.75f, 0.84f, 0.92f};
+    float fogStart = 120;  ///< metres from the camera where fog begins
+    float fogEnd = 600;    ///< metres where it hides everything
+
+    /// The first live environment, or nullptr.
+    static Environment* active();
+    /// Turns this environment into an overcast, rainy one (greyer light, nearer fog).
+    void makeRainy();
+    /// Turns this environment into an evening or night one: `darkness` 0 (day) to 1 (night).
+    void makeDusk(float darkness);
+
+    void fields(FieldVisitor& v) override {
+        v("sunDirection", sunDirection);
+        v("sunColor", sunColor);
+        v("sunIntensity", sunIntensity);
+        v("ambientColor", ambientColor);
+        v("skyColor", skyColor);
+        v("horizonColor", horizonColor);
+        v("fog", fog);
+        v("fogColor", fogColor);
+        v("fogStart", fogStart);
+        v("fogEnd", fogEnd);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The names of the meshes the renderer builds in code. A Renderer's `mesh`
+// names one of them; an unknown name draws nothing (and is logged once by the
+// window build). Meshes are unit-sized around their object's origin (y up,
+// z forward); the object's scale sizes them.
+//
+// A mesh has one or more parts. Part k is drawn with the renderer's material
+// k; a part with no material of its own keeps its built-in colours (tyres,
+// glass, trim), so a vehicle's first material paints its body only.
+#include <string_view>
+#include <vector>
+
+namespace engine::meshes {
+
+// Primitives: one part each, UVs 0..1 over each face.
+inline constexpr std::string_view Box = "box";            ///< 1 x 1 x 1 cube
+inline constexpr std::string_view Cylinder = "cylinder";  ///< radius 0.5, height 1, axis y
+inline constexpr std::string_view Sphere = "sphere";      ///< radius 0.5
+inline constexpr std::string_view Ring =
+    "ring";  ///< torus, radius 0.5, tube 0.08, upright in the x-y plane
+inline constexpr std::string_view Plane = "plane";  ///< 1 x 1 in x-z, facing up; UVs 0..1
+inline constexpr std::string_view Quad =
+    "quad";  ///< 1 x 1 in x-y, facing -z (toward a camera behind it); UVs 0..1
+inline constexpr std::string_view Cone = "cone";  ///< radius 0.5, height 1, tip up
+
+// Vehicles: about 2 m wide, 4.5 m long, wheels not included (the wheel
+// models are objects of their own so wheel sets can be swapped).
+inline constexpr std::string_view Pickup = "pickup";  ///< part 0 body, part 1 glass and trim
+inline constexpr std::string_view Tractor =
+    "tractor";  ///< part 0 body, part 1 cab glass, exhaust and trim
+inline constexpr std::string_view TowCar =
+    "tow_car";  ///< part 0 body, part 1 glass and trim; wheels included
+inline constexpr std::string_view Wheel =
+    "wheel";  ///< tyre (part 1) and rim (part 0), radius 0.5, width 0.35, axle along x
+inline constexpr std::string_view SteeringWheel =
+    "steering_wheel";  ///< rim and spokes, radius 0.5, facing -z
+inline constexpr std::string_view Flag =
+    "flag";  ///< part 0 the cloth, 1 x 0.66 in x-y with UVs 0..1; part 1 the pole
+inline constexpr std::string_view Lift =
+    "lift";  ///< trolley lift: parts 0 frame, 1 fork, 2 platform
+inline constexpr std::string_view Trailer =
+    "trailer";  ///< open trolley, part 0 bed, part 1 wheels and hitch
+
+// Cargo pieces.
+inline constexpr std::string_view CargoBox = "cargo_box";        ///< wooden crate, 1 m cube
+inline constexpr std::string_view CargoBarrel = "cargo_barrel";  ///< barrel, radius 0.35, height 1
+inline constexpr std::string_view CargoSack = "cargo_sack";  ///< sack of grain, about 1 x 0.4 x 0.6
+inline constexpr std::string_view HayBale =
+    "hay_bale";  ///< round bale, radius 0.6, width 1.2, axis x
+
+// Scenery.
+inline constexpr std::string_view Tree = "tree";    ///< trunk (part 1) and crown (part 0), 5 m tall
+inline constexpr std::string_view Pine = "pine";    ///< conifer, 7 m tall
+inline constexpr std::string_view Bush = "bush";    ///< 1.2 m tall
+inline constexpr std::string_view Rock = "rock";    ///< about 1 m across
+inline constexpr std::string_view Fence = "fence";  ///< one 4 m section along x, 1.2 m tall
+inline constexpr std::string_view Garage =
+    "garage";  ///< open-fronted shed, 12 x 5 x 10, opening toward -z
+inline constexpr std::string_view House = "house";    ///< farmhouse, 8 x 7 x 8
+inline constexpr std::string_view Barn = "barn";      ///< red barn, 12 x 9 x 16
+inline constexpr std::string_view Silo = "silo";      ///< 4 m across, 12 m tall
+inline constexpr std::string_view Ramp = "ramp";      ///< wedge 1 x 1 x 1 rising toward +z
+inline constexpr std::string_view Person = "person";  ///< a passenger, 1.8 m tall
+inline constexpr std::string_view TrafficCone = "traffic_cone";  ///< 0.7 m tall
+inline constexpr std::string_view Podium = "podium";  ///< garage turntable, radius 0.5, height 0.1
+
+// Level markers.
+inline constexpr std::string_view CheckpointRing =
+    "checkpoint_ring";  ///< glowing upright hoop, 6 m across, base on the ground
+inline constexpr std::string_view FinishMarker = "finish_marker";  ///< chequered arch, 8 m wide
+inline constexpr std::string_view ParkingBay =
+    "parking_bay";                                  ///< painted rectangle 4 x 7 on the ground
+inline constexpr std::string_view Arrow = "arrow";  ///< guide arrow pointing along +z, 1 m long
+
+// Ground.
+inline constexpr std::string_view Ground =
+    "ground";  ///< 1 x 1 in x-z; its texture repeats every 8 world units, whatever the scale
+inline constexpr std::string_view Road =
+    "road";  ///< 1 x 1 strip in x-z with verges; UVs repeat along z
+inline constexpr std::string_view Water =
+    "water";  ///< 1 x 1 in x-z, drawn translucent with moving ripples
+
+/// Every mesh name above, in this order.
+const std::vector<std::string_view>& names();
+/// Whether `name` is a mesh the renderer builds.
+bool known(std::string_view name);
+
+}  // namespace engine::meshes
