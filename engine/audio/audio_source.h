@@ -14,6 +14,14 @@ struct AudioClip {
     float seconds = 0.2f;
 };
 
+/// A clip field of a component: reads as the clip's name.
+inline FieldRef makeFieldRef(std::shared_ptr<const AudioClip>& c) {
+    FieldRef f;
+    f.get = [&c] { return Value(c ? c->name : std::string()); };
+    f.set = [](const Value&) { throw ValueError("a clip is set by the game"); };
+    return f;
+}
+
 class AudioSource : public Component {
     TRACTOR_COMPONENT(AudioSource)
   public:
@@ -36,6 +44,10 @@ class AudioSource : public Component {
     void fields(FieldVisitor& v) override {
         v("volume", volume);
         v("loop", loop);
+        FieldRef shots;
+        shots.get = [this] { return Value(oneShots_); };
+        shots.set = [](const Value&) { throw ValueError("counted by the source"); };
+        v.visit("oneShots", shots);
     }
 
   private:

@@ -33,6 +33,27 @@ struct Material {
     }
 };
 
+/// A material field of a component: reads as the material's name, and its
+/// members (`mainTextureOffset.x`, ...) are the material's fields.
+inline FieldRef makeFieldRef(std::shared_ptr<Material>& m) {
+    FieldRef f;
+    f.get = [&m] { return Value(m ? m->name : std::string()); };
+    f.set = [](const Value&) { throw ValueError("a material is set by the game"); };
+    f.member = [&m](std::string_view n) -> FieldRef {
+        if (!m) throw ValueError("no material");
+        return structFieldRef(*m).member(n);
+    };
+    return f;
+}
+
+/// A texture field of a component: reads as the texture's name.
+inline FieldRef makeFieldRef(std::shared_ptr<const Texture>& t) {
+    FieldRef f;
+    f.get = [&t] { return Value(t ? t->name : std::string()); };
+    f.set = [](const Value&) { throw ValueError("a texture is set by the game"); };
+    return f;
+}
+
 /// Draws its object's mesh with a list of materials (shared: changing one
 /// changes every renderer that holds it).
 class Renderer : public Component {
@@ -70,9 +91,23 @@ class Terrain : public Component {
   public:
     struct Layer {
         std::shared_ptr<const Texture> diffuse;
+        glm::vec2 tileSize{15, 15};  ///< world size one copy of the texture covers
+        glm::vec2 tileOffset{0};
     };
     std::vector<Layer> layers;
     glm::vec3 size{500, 10, 500};
+
+    void fields(FieldVisitor& v) override {
+        FieldRef list;
+        list.get = [this] { return Value(static_cast<int>(layers.size())); };
+        list.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
+        list.size = [this] { return layers.size(); };
+        list.at = [this](std::size_t k) -> FieldRef {
+            if (k >= layers.size()) throw ValueError("index out of range");
+            return makeFieldRef(layers[k].diffuse);
+        };
+        v.visit("layers", list);
+    }
 };
 
 /// Animation state machine stand-in: named float parameters that drive

@@ -1,0 +1,125 @@
+#include "vehicle/change_wheels.h"
+
+#include "core/keys.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "menu/mian_menu.h"
+#include "platform/vehicle/vehicle_package.h"
+
+using engine::Prefs;
+
+engine::Ref<ChangeWheels> ChangeWheels::instance;
+
+void ChangeWheels::OnEnable() {
+    Default_Wheels();
+    Default_Flag();
+    instance = this;
+    invoke("SetFront_RearSuspensionDistances", 0.5f);
+}
+
+void ChangeWheels::Change_Wheel(int num) {
+    for (auto* list : {&Fl_Wheels, &Fr_Wheels, &Rl_Wheels, &Rr_Wheels})
+        for (auto* w : *list)
+            if (w) w->setActive(false);
+    for (auto* list : {&Fl_Wheels, &Fr_Wheels, &Rl_Wheels, &Rr_Wheels})
+        if (num >= 0 && num < static_cast<int>(list->size()) && (*list)[num])
+            (*list)[num]->setActive(true);
+    engine::Log::info("name is " + gameObject().name);
+}
+
+void ChangeWheels::Set_Wheel_Pref(int num) {
+    Prefs::setInt(keys::vehicleWheel(Vehicle), num);
+}
+
+void ChangeWheels::Default_Wheels() {
+    Change_Wheel(Prefs::getInt(keys::vehicleWheel(Vehicle)));
+}
+
+float ChangeWheels::flagOffset(int num) {
+    // Where each flag sits in the strip; the pictures are not evenly spaced.
+    switch (num) {
+        case 1:
+            return 0.665f;
+        case 2:
+            return 0.332f;
+        case 3:
+            return 0.38f;
+        case 4:
+            return 0.0475f;
+        case 5:
+            return 0.522f;
+        default:
+            return 0.0f;
+    }
+}
+
+void ChangeWheels::Change_Flag(int num) {
+    if (num == 0) {
+        if (Flag) Flag->setActive(false);
+        return;
+    }
+    if (num < 1 || num > 5) return;
+    if (Flag) Flag->setActive(true);
+    if (Flag_Material) Flag_Material->mainTextureOffset = {flagOffset(num), 0.0f};
+}
+
+void ChangeWheels::Set_Flag_Pref(int num) {
+    Prefs::setInt(keys::vehicleFlag(Vehicle), num);
+}
+
+void ChangeWheels::Default_Flag() {
+    Change_Flag(Prefs::getInt(keys::vehicleFlag(Vehicle)));
+}
+
+void ChangeWheels::Set_FrontSusp_Pref(float distance) {
+    Prefs::setFloat(keys::vehicleFrontSusp(Vehicle), distance);
+}
+
+void ChangeWheels::Set_RearSusp_Pref(float distance) {
+    Prefs::setFloat(keys::vehicleRearSusp(Vehicle), distance);
+}
+
+float ChangeWheels::Get_FrontSusp_Pref() {
+    return Prefs::getFloat(keys::vehicleFrontSusp(Vehicle));
+}
+
+float ChangeWheels::Get_RearSusp_Pref() {
+    return Prefs::getFloat(keys::vehicleRearSusp(Vehicle));
+}
+
+void ChangeWheels::SetFront_RearSuspensionDistances() {
+    auto& package = platform::vehicle::vehiclePackage();
+    const float rear = Prefs::getFloat(keys::vehicleRearSusp(Vehicle));
+    package.setRearSuspensionDistance(package.activePlayerVehicle(), rear);
+    const float front = Prefs::getFloat(keys::vehicleFrontSusp(Vehicle));
+    package.setFrontSuspensionDistance(package.activePlayerVehicle(), front);
+    if (MianMenu* menu = MianMenu::ins.get()) {
+        if (menu->FrontSusp_Slider) menu->FrontSusp_Slider->setValue(front);
+        if (menu->RearSusp_Slider) menu->RearSusp_Slider->setValue(rear);
+    }
+}
+
+void ChangeWheels::fields(engine::FieldVisitor& v) {
+    v("Fl_Wheels", Fl_Wheels);
+    v("Fr_Wheels", Fr_Wheels);
+    v("Rl_Wheels", Rl_Wheels);
+    v("Rr_Wheels", Rr_Wheels);
+    v("instance", instance);
+    v("Vehicle", Vehicle);
+    v("Flag", Flag);
+    v("Flag_Material", Flag_Material);
+}
+
+void ChangeWheels::operations(engine::OperationVisitor& v) {
+    v("Change_Wheel", this, &ChangeWheels::Change_Wheel);
+    v("Set_Wheel_Pref", this, &ChangeWheels::Set_Wheel_Pref);
+    v("Default_Wheels", this, &ChangeWheels::Default_Wheels);
+    v("Change_Flag", this, &ChangeWheels::Change_Flag);
+    v("Set_Flag_Pref", this, &ChangeWheels::Set_Flag_Pref);
+    v("Default_Flag", this, &ChangeWheels::Default_Flag);
+    v("Set_FrontSusp_Pref", this, &ChangeWheels::Set_FrontSusp_Pref);
+    v("Set_RearSusp_Pref", this, &ChangeWheels::Set_RearSusp_Pref);
+    v("Get_FrontSusp_Pref", this, &ChangeWheels::Get_FrontSusp_Pref);
+    v("Get_RearSusp_Pref", this, &ChangeWheels::Get_RearSusp_Pref);
+    v("SetFront_RearSuspensionDistances", this, &ChangeWheels::SetFront_RearSuspensionDistances);
+}
