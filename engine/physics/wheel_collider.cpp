@@ -1,0 +1,14 @@
+#include "engine/physics/wheel_collider.h"
+
+namespace engine {
+
+void WheelCollider::fields(FieldVisitor& v) {
+    v("steerAngle", steerAngle);
+    v("radius", radius);
+    FieldRef grounded;
+    grounded.get = [this] { return Value(isGrounded()); };
+    grounded.set = [this](const Value& x) { setGrounded(toBool(x)); };
+    v.visit("grounded", grounded);
+}
+
+}  // namespace engine

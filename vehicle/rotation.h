@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/engine.h"
+
+/// Keeps its object facing a target while orbiting it at 25 degrees per
+/// second about the world vertical axis.
+class Rotation : public engine::Component {
+    TRACTOR_COMPONENT(Rotation)
+  public:
+    engine::Ref<engine::GameObject> Ambulance;
+
+    void Update() override;
+
+    void fields(engine::FieldVisitor& v) override { v("Ambulance", Ambulance); }
+};
