@@ -1,79 +1,297 @@
-// Start-up skeleton: the operations land with the ad service itself.
+// The ad service's start-up, its scene values and what runner, controls and
+// dumps see of it. The consent flow, full-screen formats, game-event rules
+// and banners live in the other ads_*.cpp files.
 #include "ads/ads_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/log.h"
+
+using engine::Log;
+namespace sdk = platform::ads;
+namespace alt = platform::alt;
 
 engine::Ref<AdsScript> AdsScript::instance;
 
+namespace {
+
+// The mobile ad SDK's public sample units: they always serve test ads.
+constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
+constexpr const char* kTestRewardedInterstitialId = "ca-app-pub-3940256099942544/5354046379";
+constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/3419835294";
+
+/// A handle seen from the runner: the ad's unit id (true for a banner view)
+/// while it holds one, null otherwise. The service alone fills handles.
+template <class Ad>
+engine::FieldRef handleField(const std::shared_ptr<Ad>& handle) {
+    engine::FieldRef f;
+    f.get = [&handle]() -> engine::Value {
+        if (!handle) return std::monostate{};
+        if constexpr (std::is_base_of_v<sdk::FullScreenAd, Ad>)
+            return handle->adUnitId();
+        else
+            return true;
+    };
+    f.set = [](const engine::Value&) { throw engine::ValueError("filled by the ad service only"); };
+    return f;
+}
+
+engine::Value jsonValue(const nlohmann::json& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    throw engine::ValueError("not a bool, number or text");
+}
+
+}  // namespace
+
 AdsScript::~AdsScript() = default;
 
-void AdsScript::Awake() {}
-void AdsScript::LoadAllAds() {}
-void AdsScript::InitializeAds() {}
-void AdsScript::RequestInterstitial() {}
-void AdsScript::RequestHighEcpmInterstitial() {}
-void AdsScript::RequestRewardedVideo() {}
-void AdsScript::RequestRewardedInterstitial() {}
-void AdsScript::RequestAppOpen() {}
-void AdsScript::ShowAppOpenAd() {}
-void AdsScript::ShowRewardedVideo(int) {}
-void AdsScript::ShowRewardedInterstitial() {}
-void AdsScript::DestroyInterstitial() {}
-void AdsScript::LogResponseInfo() {}
-void AdsScript::ShowInterstitial() {}
-void AdsScript::LevelPlay() {}
-void AdsScript::LevelComplete() {}
-void AdsScript::LevelFail() {}
-void AdsScript::LevelPause() {}
-void AdsScript::LoadAd_AltInterstitial() {}
-void AdsScript::ShowAd_Alt_Inter() {}
-void AdsScript::LoadAd_AltRewardedAds() {}
-void AdsScript::ShowAd_RewardedAds() {}
-void AdsScript::RequestTopAdaptiveBanner() {}
-void AdsScript::RequestTopLeftBanner() {}
-void AdsScript::RequestTopRightBanner() {}
-void AdsScript::RequestTopCenterBanner() {}
-void AdsScript::RequestBottomLeftBanner() {}
-void AdsScript::RequestBottomRightBanner() {}
-void AdsScript::RequestBottomCenterBanner() {}
-void AdsScript::RequestTopLeftLargeBanner() {}
-void AdsScript::RequestTopRightLargeBanner() {}
-void AdsScript::RequestBottomLeftLargeBanner() {}
-void AdsScript::RequestBottomRightLargeBanner() {}
-void AdsScript::ShowTopAdaptiveBanner() {}
-void AdsScript::ShowTopLeftBanner() {}
-void AdsScript::ShowTopRighttBanner() {}
-void AdsScript::ShowTopCentertBanner() {}
-void AdsScript::ShowBottomLeftBanner() {}
-void AdsScript::ShowBottomRighttBanner() {}
-void AdsScript::ShowBottomCentertBanner() {}
-void AdsScript::ShowTopLeftLargeBanner() {}
-void AdsScript::ShowTopRightLargeBanner() {}
-void AdsScript::ShowBottomLeftLargeBanner() {}
-void AdsScript::ShowBottomRightLargeBanner() {}
-void AdsScript::HideTopAdaptiveBanner() {}
-void AdsScript::HideTopLeftBanner() {}
-void AdsScript::HideTopRightBanner() {}
-void AdsScript::HideTopCenterBanner() {}
-void AdsScript::HideBottomLeftBanner() {}
-void AdsScript::HideBottomRightBanner() {}
-void AdsScript::HideBottomCenterBanner() {}
-void AdsScript::HideTopLeftLargeBanner() {}
-void AdsScript::HideTopRightLargeBanner() {}
-void AdsScript::HideBottomLeftLargeBanner() {}
-void AdsScript::HideBottomRightLargeBanner() {}
-void AdsScript::LoadAd_AltBanner() {}
-void AdsScript::ShowBannerAd() {}
-void AdsScript::HideBannerAd() {}
-void AdsScript::OnInitializationComplete() {}
-void AdsScript::OnInitializationFailed(platform::alt::InitializationError, const std::string&) {}
-void AdsScript::OnAdLoaded(const std::string&) {}
-void AdsScript::OnAdFailedToLoad(const std::string&, platform::alt::LoadError, const std::string&) {
+void AdsScript::Awake() {
+    instance = this;
+    engine::Engine::current().keepAcrossLoads(&gameObject());
+    mainThread_ = std::this_thread::get_id();
+
+    _adUnitId = _androidAdUnitId;
+    _adUnitId_Banner = _androidAdUnitId_Banner;
+    _adUnitId_RewardedAds = _androidAdUnitId_RewardedAds;
+
+    // Ads never wait for consent: the flow runs beside everything below.
+    StartConsent();
+    ChooseUnitIds();
+    if (!EnableADs) return;
+
+    sdk::mobileAds().initialize([] {});
+    LoadAllAds();
+    InitializeAds();
 }
-void AdsScript::OnShowFailure(const std::string&, platform::alt::ShowError, const std::string&) {}
+
+void AdsScript::ChooseUnitIds() {
+    if (isTest) {
+        BannerId = kTestBannerId;
+        InterstitialID = kTestInterstitialId;
+        HighEcpmInterstitialID = kTestInterstitialId;
+        RewardedId = kTestRewardedId;
+        RewardedInterstitialID = kTestRewardedInterstitialId;
+        AdOpen = kTestAppOpenId;
+    } else {
+        BannerId = MainBannerId;
+        InterstitialID = MainInterstitialID;
+        HighEcpmInterstitialID = MainHighEcpmInterstitialID;
+        RewardedId = MainRewardedId;
+        RewardedInterstitialID = MainRewardedInterstitialID;
+        AdOpen = MainAdOpen;
+    }
+    // The secondary network has no test game id: test mode is its own switch.
+    AltId = MainAltId;
+}
+
+void AdsScript::LoadAllAds() {
+    if (Req_AppOpen) RequestAppOpen();
+    if (Req_TopAdaptiveBanner) RequestTopAdaptiveBanner();
+    if (Req_TopLeftBanner) RequestTopLeftBanner();
+    if (Req_TopRightBanner) RequestTopRightBanner();
+    if (Req_TopCenterBanner) RequestTopCenterBanner();
+    if (Req_BottomLeftBanner) RequestBottomLeftBanner();
+    if (Req_BottomRightBanner) RequestBottomRightBanner();
+    if (Req_BottomCenterBanner) RequestBottomCenterBanner();
+    if (Req_TopLeftLargeBanner) RequestTopLeftLargeBanner();
+    if (Req_TopRightLargeBanner) RequestTopRightLargeBanner();
+    if (Req_BottomLeftLargeBanner) RequestBottomLeftLargeBanner();
+    if (Req_BottomRightLargeBanner && MainBigBanner) RequestBottomRightLargeBanner();
+    if (Req_RewardedVideo) RequestRewardedVideo();
+    if (Req_RewardedInterstitial) RequestRewardedInterstitial();
+    RequestHighEcpmInterstitial();
+    RequestInterstitial();
+}
+
+void AdsScript::InitializeAds() {
+    alt::altAds().initialize(AltId, isTest, {this, lifeToken()});
+}
+
+// ------------------------------------------------- secondary network listener
+
+void AdsScript::OnInitializationComplete() {
+    Log::info("Alt Ads initialization complete.");
+    if (Req_Alt_Inter) LoadAd_AltInterstitial();
+    if (Req_Alt_Banner) LoadAd_AltBanner();
+    if (Req_Alt_Reward) LoadAd_AltRewardedAds();
+}
+
+// A failed start leaves the secondary network idle; it is not retried.
+void AdsScript::OnInitializationFailed(alt::InitializationError, const std::string&) {}
+
+void AdsScript::OnAdLoaded(const std::string& placementId) {
+    if (placementId == _androidAdUnitId) Alt_Inter_Loaded = true;
+}
+
+// Failures and show reports change nothing: no retry timers, and the flag
+// that a secondary interstitial exists is never taken back.
+void AdsScript::OnAdFailedToLoad(const std::string&, alt::LoadError, const std::string&) {}
+void AdsScript::OnShowFailure(const std::string&, alt::ShowError, const std::string&) {}
 void AdsScript::OnShowStart(const std::string&) {}
 void AdsScript::OnShowClick(const std::string&) {}
-void AdsScript::OnShowComplete(const std::string&, platform::alt::ShowCompletionState) {}
-bool AdsScript::applySceneValues(const std::string&) {
-    return false;
+
+void AdsScript::OnShowComplete(const std::string& placementId, alt::ShowCompletionState state) {
+    if (placementId == _adUnitId_RewardedAds && state == alt::ShowCompletionState::Completed)
+        alt::altAds().load(_adUnitId_RewardedAds, {this, lifeToken()});
 }
-void AdsScript::fields(engine::FieldVisitor&) {}
-void AdsScript::operations(engine::OperationVisitor&) {}
+
+// ------------------------------------------------------------ scene values
+
+bool AdsScript::applySceneValues(const std::string& jsonText) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::exception& e) {
+        Log::error(std::string("AdsScript scene values are not JSON: ") + e.what());
+        return false;
+    }
+    if (!j.is_object()) {
+        Log::error("AdsScript scene values are not a JSON object");
+        return false;
+    }
+    bool ok = true;
+    for (auto& [name, value] : j.items()) {
+        engine::FieldRef f = engine::findField(*this, name);
+        if (!f.set) {
+            Log::error("AdsScript has no scene value " + name);
+            ok = false;
+            continue;
+        }
+        try {
+            f.set(jsonValue(value));
+        } catch (const engine::ValueError& e) {
+            Log::error("AdsScript scene value " + name + ": " + e.what());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void AdsScript::fields(engine::FieldVisitor& v) {
+    v("instance", instance);
+    v("isTest", isTest);
+    v("EnableADs", EnableADs);
+    v("Req_AppOpen", Req_AppOpen);
+    v("Req_TopAdaptiveBanner", Req_TopAdaptiveBanner);
+    v("Req_TopLeftBanner", Req_TopLeftBanner);
+    v("Req_TopRightBanner", Req_TopRightBanner);
+    v("Req_TopRightLargeBanner", Req_TopRightLargeBanner);
+    v("Req_TopCenterBanner", Req_TopCenterBanner);
+    v("Req_BottomLeftBanner", Req_BottomLeftBanner);
+    v("Req_BottomLeftLargeBanner", Req_BottomLeftLargeBanner);
+    v("Req_BottomRightBanner", Req_BottomRightBanner);
+    v("Req_BottomRightLargeBanner", Req_BottomRightLargeBanner);
+    v("Req_BottomCenterBanner", Req_BottomCenterBanner);
+    v("Req_TopLeftLargeBanner", Req_TopLeftLargeBanner);
+    v("Req_RewardedVideo", Req_RewardedVideo);
+    v("Req_RewardedInterstitial", Req_RewardedInterstitial);
+    v("Req_Alt_Inter", Req_Alt_Inter);
+    v("Req_Alt_Banner", Req_Alt_Banner);
+    v("Req_Alt_Reward", Req_Alt_Reward);
+    v("BannerId", BannerId);
+    v("InterstitialID", InterstitialID);
+    v("HighEcpmInterstitialID", HighEcpmInterstitialID);
+    v("RewardedId", RewardedId);
+    v("RewardedInterstitialID", RewardedInterstitialID);
+    v("AdOpen", AdOpen);
+    v("AltId", AltId);
+    v("MainBannerId", MainBannerId);
+    v("MainInterstitialID", MainInterstitialID);
+    v("MainHighEcpmInterstitialID", MainHighEcpmInterstitialID);
+    v("MainAltId", MainAltId);
+    v("MainRewardedId", MainRewardedId);
+    v("MainRewardedInterstitialID", MainRewardedInterstitialID);
+    v("MainAdOpen", MainAdOpen);
+    v.visit("TopLeftBanner", handleField(TopLeftBanner));
+    v.visit("TopRightBanner", handleField(TopRightBanner));
+    v.visit("TopRightLargeBanner", handleField(TopRightLargeBanner));
+    v.visit("TopCenterBanner", handleField(TopCenterBanner));
+    v.visit("BottomLeftBanner", handleField(BottomLeftBanner));
+    v.visit("BottomLeftLargeBanner", handleField(BottomLeftLargeBanner));
+    v.visit("BottomRightBanner", handleField(BottomRightBanner));
+    v.visit("BottomRightLargeBanner", handleField(BottomRightLargeBanner));
+    v.visit("BottomCenterBanner", handleField(BottomCenterBanner));
+    v.visit("TopLeftLargeBanner", handleField(TopLeftLargeBanner));
+    v.visit("TopAdaptiveBanner", handleField(TopAdaptiveBanner));
+    v.visit("Interstitial", handleField(Interstitial));
+    v.visit("HighEcpm_Interstitial", handleField(HighEcpm_Interstitial));
+    v.visit("rewardedAd", handleField(rewardedAd));
+    v.visit("_rewardedInterstitialAd", handleField(_rewardedInterstitialAd));
+    v("AltFirst", AltFirst);
+    v("MainBigBanner", MainBigBanner);
+    v("Alt_Inter_Loaded", Alt_Inter_Loaded);
+    v("RewardNumer", RewardNumer);
+    v("_androidAdUnitId", _androidAdUnitId);
+    v("_adUnitId", _adUnitId);
+    v("_androidAdUnitId_Banner", _androidAdUnitId_Banner);
+    v("_adUnitId_Banner", _adUnitId_Banner);
+    v("_androidAdUnitId_RewardedAds", _androidAdUnitId_RewardedAds);
+    v("_adUnitId_RewardedAds", _adUnitId_RewardedAds);
+    v.visit("_consentForm", handleField(_consentForm));
+    v.visit("_appOpenAd", handleField(_appOpenAd));
+}
+
+void AdsScript::operations(engine::OperationVisitor& v) {
+    v("LoadAllAds", this, &AdsScript::LoadAllAds);
+    v("InitializeAds", this, &AdsScript::InitializeAds);
+    v("RequestInterstitial", this, &AdsScript::RequestInterstitial);
+    v("RequestHighEcpmInterstitial", this, &AdsScript::RequestHighEcpmInterstitial);
+    v("RequestRewardedVideo", this, &AdsScript::RequestRewardedVideo);
+    v("RequestRewardedInterstitial", this, &AdsScript::RequestRewardedInterstitial);
+    v("RequestAppOpen", this, &AdsScript::RequestAppOpen);
+    v("ShowAppOpenAd", this, &AdsScript::ShowAppOpenAd);
+    v("ShowRewardedVideo", this, &AdsScript::ShowRewardedVideo);
+    v("ShowRewardedInterstitial", this, &AdsScript::ShowRewardedInterstitial);
+    v("DestroyInterstitial", this, &AdsScript::DestroyInterstitial);
+    v("LogResponseInfo", this, &AdsScript::LogResponseInfo);
+    v("ShowInterstitial", this, &AdsScript::ShowInterstitial);
+    v("LevelPlay", this, &AdsScript::LevelPlay);
+    v("LevelComplete", this, &AdsScript::LevelComplete);
+    v("LevelFail", this, &AdsScript::LevelFail);
+    v("LevelPause", this, &AdsScript::LevelPause);
+    v("LoadAd_AltInterstitial", this, &AdsScript::LoadAd_AltInterstitial);
+    v("ShowAd_Alt_Inter", this, &AdsScript::ShowAd_Alt_Inter);
+    v("LoadAd_AltRewardedAds", this, &AdsScript::LoadAd_AltRewardedAds);
+    v("ShowAd_RewardedAds", this, &AdsScript::ShowAd_RewardedAds);
+    v("RequestTopAdaptiveBanner", this, &AdsScript::RequestTopAdaptiveBanner);
+    v("RequestTopLeftBanner", this, &AdsScript::RequestTopLeftBanner);
+    v("RequestTopRightBanner", this, &AdsScript::RequestTopRightBanner);
+    v("RequestTopCenterBanner", this, &AdsScript::RequestTopCenterBanner);
+    v("RequestBottomLeftBanner", this, &AdsScript::RequestBottomLeftBanner);
+    v("RequestBottomRightBanner", this, &AdsScript::RequestBottomRightBanner);
+    v("RequestBottomCenterBanner", this, &AdsScript::RequestBottomCenterBanner);
+    v("RequestTopLeftLargeBanner", this, &AdsScript::RequestTopLeftLargeBanner);
+    v("RequestTopRightLargeBanner", this, &AdsScript::RequestTopRightLargeBanner);
+    v("RequestBottomLeftLargeBanner", this, &AdsScript::RequestBottomLeftLargeBanner);
+    v("RequestBottomRightLargeBanner", this, &AdsScript::RequestBottomRightLargeBanner);
+    v("ShowTopAdaptiveBanner", this, &AdsScript::ShowTopAdaptiveBanner);
+    v("ShowTopLeftBanner", this, &AdsScript::ShowTopLeftBanner);
+    v("ShowTopRighttBanner", this, &AdsScript::ShowTopRighttBanner);
+    v("ShowTopCentertBanner", this, &AdsScript::ShowTopCentertBanner);
+    v("ShowBottomLeftBanner", this, &AdsScript::ShowBottomLeftBanner);
+    v("ShowBottomRighttBanner", this, &AdsScript::ShowBottomRighttBanner);
+    v("ShowBottomCentertBanner", this, &AdsScript::ShowBottomCentertBanner);
+    v("ShowTopLeftLargeBanner", this, &AdsScript::ShowTopLeftLargeBanner);
+    v("ShowTopRightLargeBanner", this, &AdsScript::ShowTopRightLargeBanner);
+    v("ShowBottomLeftLargeBanner", this, &AdsScript::ShowBottomLeftLargeBanner);
+    v("ShowBottomRightLargeBanner", this, &AdsScript::ShowBottomRightLargeBanner);
+    v("HideTopAdaptiveBanner", this, &AdsScript::HideTopAdaptiveBanner);
+    v("HideTopLeftBanner", this, &AdsScript::HideTopLeftBanner);
+    v("HideTopRightBanner", this, &AdsScript::HideTopRightBanner);
+    v("HideTopCenterBanner", this, &AdsScript::HideTopCenterBanner);
+    v("HideBottomLeftBanner", this, &AdsScript::HideBottomLeftBanner);
+    v("HideBottomRightBanner", this, &AdsScript::HideBottomRightBanner);
+    v("HideBottomCenterBanner", this, &AdsScript::HideBottomCenterBanner);
+    v("HideTopLeftLargeBanner", this, &AdsScript::HideTopLeftLargeBanner);
+    v("HideTopRightLargeBanner", this, &AdsScript::HideTopRightLargeBanner);
+    v("HideBottomLeftLargeBanner", this, &AdsScript::HideBottomLeftLargeBanner);
+    v("HideBottomRightLargeBanner", this, &AdsScript::HideBottomRightLargeBanner);
+    v("LoadAd_AltBanner", this, &AdsScript::LoadAd_AltBanner);
+    v("ShowBannerAd", this, &AdsScript::ShowBannerAd);
+    v("HideBannerAd", this, &AdsScript::HideBannerAd);
+}

@@ -9,6 +9,7 @@
 // placement). `EnableADs` is the master switch of the main network; with it
 // off the secondary network is never initialised either.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -247,8 +248,11 @@ class AdsScript : public engine::Component,
     void AttachRewardedInterstitialHandlers(platform::ads::RewardedInterstitialAd& ad);
     void AttachAppOpenHandlers(platform::ads::AppOpenAd& ad);
 
-    // Rewards.
-    void OnRewardEarned(std::shared_ptr<bool> once);
+    // Rewards: the SDK may call from any thread; the grant runs on the main
+    // thread, once per shown ad, and not at all once the service is gone.
+    std::function<void(platform::ads::Reward)> RewardHandler(void (AdsScript::*granted)());
+    void OnRewardedVideoGranted();
+    void OnRewardedInterstitialGranted();
     void GiveReward();
 
     // Banner family.

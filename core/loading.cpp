@@ -1,5 +1,7 @@
 #include "core/loading.h"
 
+#include "ads/ads_script.h"
+
 using engine::Engine;
 using engine::Sequence;
 using engine::Time;
@@ -11,6 +13,19 @@ void Loading::Start() {
 
 Sequence Loading::Loadding1() {
     co_await engine::wait(2);
+    Engine::current().loadScene(1);
+}
+
+void LoadingGame::Start() {
+    Time::setTimeScale(1);
+    start("LoadGame", &LoadingGame::LoadGame);
+}
+
+Sequence LoadingGame::LoadGame() {
+    co_await engine::wait(1.5);
+    // The ad service lives in this scene and set its instance on load.
+    AdsScript::instance->ShowAppOpenAd();
+    co_await engine::wait(1.5);
     Engine::current().loadScene(1);
 }
 

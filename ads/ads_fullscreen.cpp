@@ -1,0 +1,257 @@
+// Full-screen formats of the main network: the five requests and their load
+// answers, the event handlers of the rewarded interstitial and the app-open
+// ad, and the show operations with their rewards.
+#include <atomic>
+
+#include "ads/ads_script.h"
+#include "engine/services/log.h"
+#include "engine/services/main_thread.h"
+#include "menu/mian_menu.h"
+
+using engine::Log;
+namespace sdk = platform::ads;
+
+namespace {
+
+/// A load answer that reaches the service once, and not at all once the
+/// service is gone; a second answer for the same request is dropped.
+template <class Ad, class Fn>
+sdk::LoadCallback<Ad> answerOnce(AdsScript* service, Fn fn) {
+    engine::Ref<AdsScript> self(service);
+    auto done = std::make_shared<bool>(false);
+    return [self, done, fn](std::shared_ptr<Ad> ad, std::optional<sdk::LoadAdError> error) {
+        AdsScript* s = self.get();
+        if (!s || *done) return;
+        *done = true;
+        fn(*s, std::move(ad), std::move(error));
+    };
+}
+
+std::string errorText(const std::optional<sdk::LoadAdError>& error) {
+    return error ? error->text() : std::string();
+}
+
+std::string paidText(const sdk::AdValue& value) {
+    return std::to_string(value.value) + " " + value.currencyCode + ".";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- requests
+
+void AdsScript::RequestInterstitial() {
+    Log::info("Loading the interstitial ad.");
+    sdk::mobileAds().loadInterstitial(
+        InterstitialID, sdk::AdRequest{},
+        answerOnce<sdk::InterstitialAd>(this, [](AdsScript& s, auto ad, auto error) {
+            if (ad && !error) {
+                Log::info("Interstitial ad loaded with response : " + ad->responseInfo().text());
+                s.Interstitial = std::move(ad);
+            } else {
+                Log::info("interstitial ad failed to load an ad with error : " + errorText(error));
+            }
+        }));
+}
+
+void AdsScript::RequestHighEcpmInterstitial() {
+    Log::info("Loading the highecpm interstitial ad.");
+    sdk::mobileAds().loadInterstitial(
+        HighEcpmInterstitialID, sdk::AdRequest{},
+        answerOnce<sdk::InterstitialAd>(this, [](AdsScript& s, auto ad, auto error) {
+            if (ad && !error) {
+                Log::info("highecpm Interstitial ad loaded with response : " +
+                          ad->responseInfo().text());
+                s.HighEcpm_Interstitial = std::move(ad);
+            } else {
+                Log::info("highecpm interstitial ad failed to load an ad with error : " +
+                          errorText(error));
+            }
+        }));
+}
+
+void AdsScript::RequestRewardedVideo() {
+    Log::info("Loading the rewarded ad.");
+    sdk::mobileAds().loadRewarded(
+        RewardedId, sdk::AdRequest{},
+        answerOnce<sdk::RewardedAd>(this, [](AdsScript& s, auto ad, auto error) {
+            if (ad && !error) {
+                Log::info("Rewarded ad loaded with response : " + ad->responseInfo().text());
+                s.rewardedAd = std::move(ad);
+            } else {
+                Log::info("Rewarded ad failed to load an ad with error : " + errorText(error));
+            }
+        }));
+}
+
+void AdsScript::RequestRewardedInterstitial() {
+    Log::info("Loading rewarded interstitial ad.");
+    sdk::mobileAds().loadRewardedInterstitial(
+        RewardedInterstitialID, sdk::AdRequest{},
+        answerOnce<sdk::RewardedInterstitialAd>(this, [](AdsScript& s, auto ad, auto error) {
+            if (error) {
+                Log::error("Rewarded interstitial ad failed to load an ad with error : " +
+                           error->text());
+                return;
+            }
+            if (!ad) {
+                Log::error(
+                    "Unexpected error: Rewarded interstitial load event fired with null ad and "
+                    "null error.");
+                return;
+            }
+            Log::info("Rewarded interstitial ad loaded with response : " +
+                      ad->responseInfo().text());
+            s._rewardedInterstitialAd = ad;
+            s.AttachRewardedInterstitialHandlers(*ad);
+        }));
+}
+
+void AdsScript::RequestAppOpen() {
+    Log::info("Loading app open ad.");
+    sdk::mobileAds().loadAppOpen(
+        AdOpen, sdk::ScreenOrientation::Landscape, sdk::AdRequest{},
+        answerOnce<sdk::AppOpenAd>(this, [](AdsScript& s, auto ad, auto error) {
+            if (error) {
+                Log::error("App open ad failed to load an ad with error : " + error->text());
+                return;
+            }
+            if (!ad) {
+                Log::error(
+                    "Unexpected error: App open ad load event fired with  null ad and null "
+                    "error.");
+                return;
+            }
+            Log::info("App open ad loaded with response : " + ad->responseInfo().text());
+            s._appOpenAd = ad;
+            s._expireTime = engine::Engine::current().wallClock() + s.TIMEOUT.count();
+            s.AttachAppOpenHandlers(*ad);
+        }));
+}
+
+// ---------------------------------------------------------- event handlers
+
+void AdsScript::AttachRewardedInterstitialHandlers(sdk::RewardedInterstitialAd& ad) {
+    ad.onPaid = [](sdk::AdValue value) {
+        Log::info("Rewarded interstitial ad paid " + paidText(value));
+    };
+    ad.onImpressionRecorded = [] { Log::info("Rewarded interstitial ad recorded an impression."); };
+    ad.onClicked = [] { Log::info("Rewarded interstitial ad was clicked."); };
+    ad.onFullScreenContentOpened = [] {
+        Log::info("Rewarded interstitial ad full screen content opened.");
+    };
+    ad.onFullScreenContentClosed = [] {
+        Log::info("Rewarded interstitial ad full screen content closed.");
+    };
+    ad.onFullScreenContentFailed = [](sdk::AdError error) {
+        Log::error("Rewarded interstitial ad failed to open full screen content with error : " +
+                   error.text());
+    };
+}
+
+void AdsScript::AttachAppOpenHandlers(sdk::AppOpenAd& ad) {
+    ad.onPaid = [](sdk::AdValue value) { Log::info("App open ad paid " + paidText(value)); };
+    ad.onImpressionRecorded = [] { Log::info("App open ad recorded an impression."); };
+    ad.onClicked = [] { Log::info("App open ad was clicked."); };
+    ad.onFullScreenContentOpened = [] { Log::info("App open ad full screen content opened."); };
+    // An ad closes once: a repeated report must not ask for a second successor.
+    engine::Ref<AdsScript> self(this);
+    auto closed = std::make_shared<bool>(false);
+    ad.onFullScreenContentClosed = [self, closed] {
+        if (*closed) return;
+        *closed = true;
+        Log::info("App open ad full screen content closed.");
+        if (auto* s = self.get()) s->RequestAppOpen();
+    };
+    ad.onFullScreenContentFailed = [](sdk::AdError error) {
+        Log::error("App open ad failed to open full screen content with error : " + error.text());
+    };
+}
+
+// ------------------------------------------------------------------- shows
+
+void AdsScript::ShowAppOpenAd() {
+    if (!EnableADs) return;
+    const double now = engine::Engine::current().wallClock();
+    if (_appOpenAd && _appOpenAd->canShowAd() && _expireTime && now < *_expireTime) {
+        Log::info("Showing app open ad.");
+        _appOpenAd->show();
+        return;
+    }
+    Log::error("App open ad is not ready yet.");
+    RequestAppOpen();
+}
+
+void AdsScript::ShowRewardedVideo(int num) {
+    RewardNumer = num;
+    if (!EnableADs) return;
+    if (rewardedAd && rewardedAd->canShowAd()) {
+        rewardedAd->show(RewardHandler(&AdsScript::OnRewardedVideoGranted));
+        return;
+    }
+    RequestRewardedVideo();
+}
+
+void AdsScript::ShowRewardedInterstitial() {
+    if (!EnableADs) return;
+    if (_rewardedInterstitialAd && _rewardedInterstitialAd->canShowAd()) {
+        _rewardedInterstitialAd->show(RewardHandler(&AdsScript::OnRewardedInterstitialGranted));
+        return;
+    }
+    RequestRewardedInterstitial();
+}
+
+void AdsScript::DestroyInterstitial() {
+    if (Interstitial) Interstitial->destroy();
+}
+
+void AdsScript::LogResponseInfo() {
+    if (_appOpenAd) Log::info(_appOpenAd->responseInfo().text());
+}
+
+// ----------------------------------------------------------------- rewards
+
+std::function<void(sdk::Reward)> AdsScript::RewardHandler(void (AdsScript::*granted)()) {
+    engine::Ref<AdsScript> self(this);
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    const std::thread::id main = mainThread_;
+    return [self, once, main, granted](sdk::Reward) {
+        if (once->exchange(true)) return;
+        auto grant = [self, granted] {
+            if (auto* s = self.get()) (s->*granted)();
+        };
+        // The grant touches the menu and the saved coins: main thread only.
+        if (std::this_thread::get_id() == main)
+            grant();
+        else
+            engine::MainThread::post(grant);
+    };
+}
+
+void AdsScript::OnRewardedVideoGranted() {
+    Log::info("Rewarded Granted");
+    GiveReward();
+    RequestRewardedVideo();
+}
+
+void AdsScript::OnRewardedInterstitialGranted() {
+    RequestRewardedInterstitial();
+}
+
+void AdsScript::GiveReward() {
+    // Outside the main menu (splash, gameplay) there is no one to pay.
+    MianMenu* menu = MianMenu::ins.get();
+    if (!menu) return;
+    switch (RewardNumer) {
+        case 0:
+            menu->UpdtaeCoinsTex(150);
+            break;
+        case 1:
+            menu->Unlock_Video_Wheels();
+            break;
+        case 2:
+            menu->Unlock_Video_Flag();
+            break;
+        default:
+            break;
+    }
+}
