@@ -21,6 +21,17 @@ struct Sprite {
     glm::vec2 pivot{0.5f};
     float pixelsPerUnit = 100;
     std::string name;
+    /// The part of the picture shown, in pixels (x, y, width, height); a zero
+    /// size means the whole picture.
+    glm::vec4 rect{0};
+
+    /// Width and height in pixels of the part shown.
+    glm::vec2 pixelSize() const {
+        if (rect.z > 0 && rect.w > 0) return {rect.z, rect.w};
+        return picture ? glm::vec2(picture->width, picture->height) : glm::vec2(0);
+    }
+    /// Width and height in world units (pixels / pixels per unit).
+    glm::vec2 worldSize() const { return pixelsPerUnit > 0 ? pixelSize() / pixelsPerUnit : glm::vec2(0); }
 };
 
 }  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Decoding pictures (PNG, JPEG, BMP, GIF, TGA) and making sprites from them.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+/// Largest width or height decodeImage accepts: a small file must not be
+/// able to claim gigabytes of pixels.
+inline constexpr int kMaxImageSide = 4096;
+
+/// Decodes image bytes into RGBA8 pixels; null (and *error set) if they are
+/// not a picture or are larger than kMaxImageSide on a side.
+std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+/// A new picture of the same size with a copy of every pixel.
+std::shared_ptr<Picture> copyPicture(const Picture& from);
+
+/// A sprite over `rect` (pixels: x, y, width, height) of a picture, with its
+/// pivot (0..1 of the rect) and pixels per world unit.
+std::shared_ptr<Sprite> makeSprite(std::shared_ptr<const Picture> picture, glm::vec4 rect, glm::vec2 pivot,
+                                   float pixelsPerUnit);
+
+}  // namespace engine

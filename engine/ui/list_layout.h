@@ -1,0 +1,30 @@
+#pragma once
+// Layout of a scrolling list's content: its children stacked top to bottom.
+#include "engine/engine.h"
+
+namespace engine {
+
+/// Stacks the children's RectTransforms top to bottom, in child order, and
+/// sizes its own RectTransform to hold them. `scroll` moves the content up
+/// by that many canvas units (the list's scroll position).
+class VerticalList : public Component {
+    TRACTOR_COMPONENT(VerticalList)
+public:
+    float spacing = 8;
+    float padding = 8;
+    float scroll = 0;
+
+    void LateUpdate() override { layout(); }
+    /// Places every child now.
+    void layout();
+    /// Height of the content, padding included.
+    float contentHeight() const;
+
+    void fields(FieldVisitor& v) override {
+        v("spacing", spacing);
+        v("padding", padding);
+        v("scroll", scroll);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "promo/more_apps_handler.h"
+
+#include "engine/render/image.h"
+
+void ItemElement::fields(engine::FieldVisitor& v) {
+    engine::FieldRef icon;
+    icon.get = [this] { return engine::Value(AppIcon ? AppIcon->name : std::string()); };
+    icon.set = [](const engine::Value&) { throw engine::ValueError("an icon is set by the scene"); };
+    v.visit("AppIcon", icon);
+    v("AppName", AppName);
+    v("AppId", AppId);
+}
+
+void MoreAppsHandler::Start() {
+    if (_moreAppsBtn) _moreAppsBtn->gameObject().setActive(false);
+    loadStaticItems();
+    activate();
+}
+
+void MoreAppsHandler::showButtonIfListed() {
+    auto* l = list();
+    if (_moreAppsBtn && l && l->ItemCount() >= 1) _moreAppsBtn->gameObject().setActive(true);
+}
+
+void MoreAppsHandler::loadStaticItems() {
+    auto* loader = gameObject().getComponent<ItemLoader>();
+    if (!loader) return;
+    if (auto* l = list())
+        for (const auto& element : loader->AndroidApps)
+            if (element.AppId != bundleIdentifier)
+                l->AddItem(ItemContainer{element.AppIcon, element.AppName, getBtnAction(element.AppId)});
+    showButtonIfListed();
+    invoke("removeItemLoader", 0.1f, [loaderRef = engine::Ref<ItemLoader>(loader)] {
+        if (auto* l = loaderRef.get()) engine::Engine::current().destroy(l);
+    });
+}
+
+engine::Sequence MoreAppsHandler::updateUI(bool forceReplace) {
+    if (!_currentDesc) {
+        error("desciptor is NULL");
+        co_return;
+    }
+    // A copy: a newer descriptor accepted while icons download must not
+    // change the list this run is building.
+    const CrossPromoDescriptor desc = *_currentDesc;
+    bool cleared = false;
+    for (int i = 0; i < desc.AppsCount; ++i) {
+        if (forceReplace || !engine::Files::exists(Utils::GetImagePath(i))) {
+            SequenceWithData download(*this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
+            co_await download.coroutine();
+            if (!download.result()) {
+                error("Failded to load image");
+                continue;
+            }
+        }
+        auto* l = list();
+        if (!l) continue;
+        if (!cleared) {
+            l->ClearList();
+            cleared = true;
+        }
+        const AppItem& item = desc.Items[static_cast<std::size_t>(i)];
+        const std::string itemId = item.Id.value_or("");
+        if (itemId != bundleIdentifier)
+            l->AddItem(ItemContainer{Utils::GetSprite(i), item.AppTitle.value_or(""), getBtnAction(itemId)});
+    }
+    showButtonIfListed();
+    if (!forceReplace && !_updatesChecked) checkForUpdates();
+}
+
+void MoreAppsHandler::fields(engine::FieldVisitor& v) {
+    constantFields(v);
+    v("logOn", logOn);
+    v("_moreAppsBtn", _moreAppsBtn);
+    v("configFileUrl", configFileUrl);
+    v.visit("_currentDesc", promo::descriptorField(_currentDesc));
+    v("_updatesChecked", _updatesChecked);
+}
+
+void MoreAppsHandler::operations(engine::OperationVisitor& v) {
+    commonOperations(v);
+    v("loadStaticItems", this, &MoreAppsHandler::loadStaticItems);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The presentation shared by the two handlers that show one promoted app at
+// a time: an image widget with the app's icon and a button (or two) that
+// opens its store page.
+#include <random>
+#include <vector>
+
+#include "engine/ui/widgets.h"
+#include "promo/promo_handler.h"
+
+namespace promo {
+
+template <class Self, const CacheNames& Names>
+class SingleAppHandler : public PromoHandler<Self, Names> {
+    using Base = PromoHandler<Self, Names>;
+
+public:
+    engine::Image* PromoImage = nullptr;  ///< shows the chosen app's icon
+    engine::Button* PlayBtn = nullptr;    ///< opens the chosen app's store page
+    int randomNumberofApps = 0;           ///< index of the chosen app
+    std::string id;                       ///< store id of the chosen app
+
+    /// Refreshes the icons, chooses an app that is not this handler's own and
+    /// shows it; the first presentation from the cache then checks online.
+    engine::Sequence updateUI(bool forceReplace) {
+        if (!this->_currentDesc) {
+            this->error("desciptor is NULL");
+            co_return;
+        }
+        const int count = this->_currentDesc->AppsCount;
+        co_await this->refreshIcons(count, forceReplace, std::make_shared<std::vector<bool>>());
+        if (!this->_currentDesc) co_return;
+        const auto& items = this->_currentDesc->Items;
+
+        // With no app to draw (an empty list, or only this handler's own app)
+        // there is nothing to show; redrawing would never end.
+        bool any = false;
+        for (const auto& item : items) any = any || item.Id.value_or("") != Self::bundleIdentifier;
+        if (any) {
+            std::uniform_int_distribution<int> pick(0, static_cast<int>(items.size()) - 1);
+            do {
+                randomNumberofApps = pick(engine::Engine::current().random());
+                id = items[static_cast<std::size_t>(randomNumberofApps)].Id.value_or("");
+            } while (id == Self::bundleIdentifier);
+
+            auto sprite = Base::Utils::GetSprite(randomNumberofApps);
+            if (!sprite) co_return;  // its icon is not there: keep what the widgets show
+            if (PromoImage) PromoImage->sprite = sprite;
+            this->self().addButtonActions(id);
+        }
+        if (!forceReplace && !Base::_updatesChecked) this->checkForUpdates();
+    }
+
+protected:
+    void addButtonActions(const std::string& chosen) {
+        if (PlayBtn) PlayBtn->addListener(this->getBtnAction(chosen));
+    }
+
+    /// Fields shared by both single-app handlers, after the constants.
+    void presentationFields(engine::FieldVisitor& v) {
+        v("PromoImage", PromoImage);
+        v("PlayBtn", PlayBtn);
+    }
+    void stateFields(engine::FieldVisitor& v) {
+        v.visit("_currentDesc", descriptorField(this->_currentDesc));
+        v("_updatesChecked", Base::_updatesChecked);
+        v("randomNumberofApps", randomNumberofApps);
+        v("id", id);
+    }
+};
+
+}  // namespace promo
