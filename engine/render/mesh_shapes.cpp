@@ -1,0 +1,257 @@
+// The meshes of meshes.h, built from primitive shapes. Vehicles face +z.
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "engine/render/mesh_data.h"
+#include "engine/render/meshes.h"
+
+namespace engine {
+
+void buildVehicleMesh(MeshBuilder& b, std::string_view name);  // mesh_vehicles.cpp
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+constexpr float kPi = 3.14159265358979f;
+
+const vec3 kWood{0.55f, 0.38f, 0.22f}, kBark{0.36f, 0.25f, 0.15f}, kLeaf{0.22f, 0.48f, 0.16f},
+    kDark{0.12f, 0.12f, 0.13f}, kGrey{0.55f, 0.56f, 0.58f}, kWhite{0.95f, 0.95f, 0.95f};
+
+void primitive(MeshBuilder& b, std::string_view n) {
+    using namespace meshes;
+    if (n == Box)
+        b.box({0, 0, 0}, {1, 1, 1});
+    else if (n == Cylinder)
+        b.cylinder({0, 0, 0}, 0.5f, 1, 20);
+    else if (n == Sphere)
+        b.sphere({0, 0, 0}, 0.5f, 10, 16);
+    else if (n == Ring)
+        b.torus({0, 0, 0}, 0.5f, 0.08f, 32, 8);
+    else if (n == Plane || n == Ground || n == Water)
+        b.quad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});
+    else if (n == Quad)
+        b.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
+    else if (n == Cone)
+        b.cone({0, 0, 0}, 0.5f, 1, 16);
+}
+
+void cargo(MeshBuilder& b, std::string_view n) {
+    using namespace meshes;
+    if (n == CargoBox) {
+        b.box({0, 0.5f, 0}, {1, 1, 1});
+    } else if (n == CargoBarrel) {
+        b.color(vec3(1));
+        b.cylinder({0, 0.5f, 0}, 0.35f, 1, 16);
+        b.color(vec3(0.35f));
+        for (float y : {0.12f, 0.5f, 0.88f}) b.cylinder({0, y, 0}, 0.36f, 0.05f, 16);
+    } else if (n == CargoSack) {
+        b.color(vec3(0.86f, 0.78f, 0.60f));
+        b.transform(glm::scale(glm::translate(glm::mat4(1), {0, 0.2f, 0}), {1.0f, 0.4f, 0.6f}));
+        b.sphere({0, 0, 0}, 0.5f, 6, 10);
+        b.transform(glm::mat4(1));
+        b.color(vec3(0.6f, 0.5f, 0.35f));
+        b.box({0.45f, 0.22f, 0}, {0.1f, 0.12f, 0.12f});
+    } else if (n == HayBale) {
+        b.color(vec3(0.92f, 0.80f, 0.42f));
+        b.cylinder({0, 0.6f, 0}, 0.6f, 1.2f, 18, true);
+    }
+}
+
+void tree(MeshBuilder& b) {
+    b.part(0);
+    b.color(kLeaf);
+    b.sphere({0, 3.4f, 0}, 1.6f, 5, 7);
+    b.color(kLeaf * 1.15f);
+    b.sphere({0.6f, 4.2f, 0.3f}, 1.1f, 5, 7);
+    b.sphere({-0.7f, 3.9f, -0.4f}, 1.0f, 5, 7);
+    b.part(1);
+    b.color(kBark);
+    b.cylinder({0, 1.2f, 0}, 0.22f, 2.4f, 7);
+}
+
+void pine(MeshBuilder& b) {
+    b.part(0);
+    b.color(vec3(0.12f, 0.36f, 0.18f));
+    b.cone({0, 1.2f, 0}, 1.7f, 3.0f, 8);
+    b.cone({0, 2.9f, 0}, 1.3f, 2.6f, 8);
+    b.cone({0, 4.4f, 0}, 0.9f, 2.6f, 8);
+    b.part(1);
+    b.color(kBark);
+    b.cylinder({0, 0.7f, 0}, 0.2f, 1.4f, 6);
+}
+
+void fence(MeshBuilder& b) {
+    b.color(kWood);
+    for (float x : {-2.0f, 0.0f, 2.0f}) b.box({x, 0.6f, 0}, {0.14f, 1.2f, 0.14f});
+    b.box({0, 0.45f, 0}, {4.0f, 0.12f, 0.06f});
+    b.box({0, 0.95f, 0}, {4.0f, 0.12f, 0.06f});
+}
+
+void garage(MeshBuilder& b) {
+    b.part(0);
+    b.color(vec3(0.82f, 0.80f, 0.74f));
+    b.box({0, 2.5f, 5}, {12, 5, 0.3f});   // back wall
+    b.box({-6, 2.5f, 0}, {0.3f, 5, 10});  // side walls
+    b.box({6, 2.5f, 0}, {0.3f, 5, 10});
+    b.color(vec3(0.55f, 0.55f, 0.56f));
+    b.box({0, 0.02f, 0}, {12, 0.04f, 10});  // floor
+    b.part(1);
+    b.color(vec3(0.55f, 0.20f, 0.16f));
+    b.box({0, 5.1f, 0}, {12.8f, 0.25f, 10.8f});  // roof
+    b.color(vec3(0.95f, 0.75f, 0.15f));
+    b.box({0, 4.8f, -5}, {12, 0.4f, 0.3f});  // lintel
+    b.color(vec3(0.9f, 0.9f, 0.85f));
+    for (float x : {-3.0f, 0.0f, 3.0f}) b.box({x, 4.7f, 0}, {1.2f, 0.05f, 0.3f});  // lamps
+}
+
+void houseShape(MeshBuilder& b, vec3 size, vec3 wall, vec3 roofColor) {
+    b.part(0);
+    b.color(wall);
+    b.box({0, size.y * 0.35f, 0}, {size.x, size.y * 0.7f, size.z});
+    b.part(1);
+    b.color(roofColor);
+    const float w = size.x * 0.55f, y0 = size.y * 0.7f, y1 = size.y;
+    b.prism({{-w, y0}, {w, y0}, {0, y1}}, -size.z * 0.52f, size.z * 0.52f);
+    b.color(kDark);
+    b.box({0, 1.1f, -size.z / 2 - 0.02f}, {1.4f, 2.2f, 0.06f});  // door
+    b.color(vec3(0.55f, 0.75f, 0.9f));
+    for (float x : {-size.x * 0.3f, size.x * 0.3f})
+        b.box({x, size.y * 0.42f, -size.z / 2 - 0.02f}, {1.2f, 1.0f, 0.06f});
+}
+
+void person(MeshBuilder& b) {
+    b.part(0);
+    b.color(vec3(0.2f, 0.4f, 0.75f));
+    b.box({0, 1.15f, 0}, {0.5f, 0.65f, 0.28f});  // shirt
+    b.part(1);
+    b.color(vec3(0.25f, 0.22f, 0.3f));
+    b.box({-0.13f, 0.42f, 0}, {0.2f, 0.84f, 0.24f});
+    b.box({0.13f, 0.42f, 0}, {0.2f, 0.84f, 0.24f});
+    b.color(vec3(0.93f, 0.76f, 0.6f));
+    b.sphere({0, 1.65f, 0}, 0.16f, 6, 8);
+    b.box({-0.32f, 1.15f, 0}, {0.12f, 0.6f, 0.14f});
+    b.box({0.32f, 1.15f, 0}, {0.12f, 0.6f, 0.14f});
+}
+
+void markers(MeshBuilder& b, std::string_view n) {
+    using namespace meshes;
+    if (n == CheckpointRing) {
+        b.color(vec3(1.0f, 0.85f, 0.15f));
+        b.torus({0, 3.25f, 0}, 3.0f, 0.25f, 40, 8);
+        b.color(vec3(0.3f));
+        b.box({-2.0f, 0.25f, 0}, {0.6f, 0.5f, 0.6f});
+        b.box({2.0f, 0.25f, 0}, {0.6f, 0.5f, 0.6f});
+    } else if (n == FinishMarker) {
+        b.color(kWhite);
+        b.cylinder({-4, 2.5f, 0}, 0.18f, 5, 10);
+        b.cylinder({4, 2.5f, 0}, 0.18f, 5, 10);
+        b.box({0, 4.6f, 0}, {8.4f, 1.0f, 0.15f});
+    } else if (n == ParkingBay) {
+        b.color(vec3(1.0f, 0.9f, 0.2f));
+        b.box({-2, 0.01f, 0}, {0.15f, 0.02f, 7});
+        b.box({2, 0.01f, 0}, {0.15f, 0.02f, 7});
+        b.box({0, 0.01f, 3.5f}, {4.15f, 0.02f, 0.15f});
+        b.box({0, 0.01f, -3.5f}, {4.15f, 0.02f, 0.15f});
+    } else if (n == Arrow) {
+        b.color(vec3(1.0f, 0.55f, 0.05f));
+        // Outline in x-y, pointing up +y; then laid flat so it points along +z.
+        b.transform(glm::rotate(glm::mat4(1), kPi / 2, vec3(1, 0, 0)));
+        b.prism({{-0.18f, -0.5f},
+                 {0.18f, -0.5f},
+                 {0.18f, 0.0f},
+                 {0.38f, 0.0f},
+                 {0.0f, 0.5f},
+                 {-0.38f, 0.0f},
+                 {-0.18f, 0.0f}},
+                -0.06f, 0.06f);
+        b.transform(glm::mat4(1));
+    }
+}
+
+void scenery(MeshBuilder& b, std::string_view n) {
+    using namespace meshes;
+    if (n == Tree)
+        tree(b);
+    else if (n == Pine)
+        pine(b);
+    else if (n == Bush) {
+        b.color(kLeaf * 0.9f);
+        b.sphere({0, 0.55f, 0}, 0.65f, 4, 7);
+        b.sphere({0.45f, 0.45f, 0.2f}, 0.45f, 4, 7);
+    } else if (n == Rock) {
+        b.color(vec3(0.5f, 0.49f, 0.47f));
+        b.transform(glm::scale(glm::translate(glm::mat4(1), {0, 0.25f, 0}), {1.0f, 0.6f, 0.8f}));
+        b.sphere({0, 0, 0}, 0.5f, 3, 6);
+        b.transform(glm::mat4(1));
+    } else if (n == Fence)
+        fence(b);
+    else if (n == Garage)
+        garage(b);
+    else if (n == House)
+        houseShape(b, {8, 7, 8}, {0.92f, 0.88f, 0.78f}, {0.45f, 0.2f, 0.15f});
+    else if (n == Barn)
+        houseShape(b, {12, 9, 16}, {0.66f, 0.14f, 0.12f}, {0.32f, 0.32f, 0.34f});
+    else if (n == Silo) {
+        b.part(0);
+        b.color(vec3(0.78f, 0.8f, 0.82f));
+        b.cylinder({0, 5, 0}, 2, 10, 16);
+        b.part(1);
+        b.color(vec3(0.4f, 0.42f, 0.45f));
+        b.sphere({0, 10, 0}, 2.05f, 6, 16);
+    } else if (n == Ramp) {
+        b.color(vec3(0.6f, 0.6f, 0.6f));
+        b.transform(glm::rotate(glm::mat4(1), -kPi / 2, vec3(0, 1, 0)));
+        // Wedge outline in x-y (x along the rise), extruded across.
+        b.prism({{-0.5f, 0}, {0.5f, 0}, {0.5f, 1}}, -0.5f, 0.5f);
+        b.transform(glm::mat4(1));
+    } else if (n == Person)
+        person(b);
+    else if (n == TrafficCone) {
+        b.color(vec3(1.0f, 0.45f, 0.05f));
+        b.cone({0, 0.04f, 0}, 0.2f, 0.66f, 12);
+        b.color(kDark);
+        b.box({0, 0.02f, 0}, {0.44f, 0.04f, 0.44f});
+    } else if (n == Podium) {
+        b.cylinder({0, 0.05f, 0}, 0.5f, 0.1f, 40);
+    } else if (n == Road) {
+        b.quad({-0.5f, 0.01f, -0.5f}, {-0.5f, 0.01f, 0.5f}, {0.5f, 0.01f, 0.5f},
+               {0.5f, 0.01f, -0.5f});
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const MeshData> buildMesh(std::string_view name) {
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    if (!meshes::known(name)) return nullptr;
+    MeshBuilder b;
+    primitive(b, name);
+    cargo(b, name);
+    scenery(b, name);
+    markers(b, name);
+    buildVehicleMesh(b, name);
+    auto data = std::make_shared<MeshData>(b.finish());
+    // Flat meshes map the texture straight onto their plane, not mirrored.
+    const bool flatXZ = name == meshes::Plane || name == meshes::Ground || name == meshes::Water ||
+                        name == meshes::Road;
+    if (flatXZ || name == meshes::Quad)
+        for (auto& v : data->vertices)
+            v.uv = flatXZ ? glm::vec2(v.position.x + 0.5f, v.position.z + 0.5f)
+                          : glm::vec2(v.position.x + 0.5f, v.position.y + 0.5f);
+    data->worldUV = name == meshes::Ground || name == meshes::Water;
+    data->translucent = name == meshes::Water;
+    data->stretchV = name == meshes::Road;
+    data->emissive =
+        name == meshes::CheckpointRing || name == meshes::ParkingBay || name == meshes::Arrow;
+    cache.emplace(std::string(name), data);
+    return data;
+}
+
+}  // namespace engine
