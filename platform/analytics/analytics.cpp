@@ -69,6 +69,11 @@ CloudSdk& cloud() {
     return *installed().sdk;
 }
 
+std::shared_ptr<CloudSdk> sharedCloud() {
+    std::lock_guard lock(installed().mutex);
+    return installed().sdk;
+}
+
 Analytics& analytics() {
     return cloud();
 }

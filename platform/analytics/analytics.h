@@ -128,6 +128,8 @@ class CloudSdk : public Analytics {
 
 /// The process's SDK: our local implementation unless another is installed.
 CloudSdk& cloud();
+/// The process's SDK as a shared handle, for holders that must outlive a reinstall.
+std::shared_ptr<CloudSdk> sharedCloud();
 /// The analytics half of cloud(), for code that only logs events.
 Analytics& analytics();
 /// Installs sdk as the process's SDK (null: a fresh local one). For start-up
