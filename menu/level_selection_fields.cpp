@@ -3,23 +3,6 @@
 #include "engine/object/fields.h"
 #include "menu/level_selection.h"
 
-using engine::FieldRef;
-using engine::Value;
-using engine::ValueError;
-
-namespace {
-
-// Clips and textures are made by the scene; by name they read as their name.
-template <class T>
-FieldRef nameOf(const std::shared_ptr<T>& p) {
-    FieldRef f;
-    f.get = [&p] { return Value(p ? p->name : std::string()); };
-    f.set = [](const Value&) { throw ValueError("set by the scene"); };
-    return f;
-}
-
-}  // namespace
-
 void levelSelection::fields(engine::FieldVisitor& v) {
     v("main", main);
     v("mission", mission);
@@ -48,27 +31,10 @@ void levelSelection::fields(engine::FieldVisitor& v) {
     v("HB", HB);
     v("b", b);
     v("aud", aud);
-    v.visit("clip", nameOf(clip));
+    v("clip", clip);
     v("num", num);
-
-    // The material reads as its name and its own fields (mainTexture, ...).
-    FieldRef material = nameOf(Tractor1_M);
-    material.member = [this](std::string_view name) -> FieldRef {
-        if (!Tractor1_M) throw ValueError("no material");
-        return engine::structFieldRef(*Tractor1_M).member(name);
-    };
-    v.visit("Tractor1_M", material);
-
-    FieldRef textures;
-    textures.get = [this] { return Value(static_cast<int>(Tractor1_T.size())); };
-    textures.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
-    textures.size = [this] { return Tractor1_T.size(); };
-    textures.at = [this](std::size_t k) -> FieldRef {
-        if (k >= Tractor1_T.size())
-            throw ValueError("index " + std::to_string(k) + " out of range");
-        return nameOf(Tractor1_T[k]);
-    };
-    v.visit("Tractor1_T", textures);
+    v("Tractor1_M", Tractor1_M);
+    v("Tractor1_T", Tractor1_T);
 }
 
 void levelSelection::operations(engine::OperationVisitor& v) {

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/meshes.h"
+#include "engine/render/textures.h"
 #include "engine/services/assets.h"
 #include "engine/ui/widgets.h"
 #include "menu/level_selection.h"
@@ -27,12 +30,8 @@ constexpr const char* kValuesFile = "level_select/scene.json";
 
 struct TractorModel {
     std::string name, material, mesh;
-    glm::vec3 color{1, 1, 1};
-};
-
-struct Paint {
-    std::string name;
-    glm::vec3 rgb{255, 255, 255};
+    float scale = 1;
+    std::shared_ptr<const engine::Texture> texture;  // tractors 1 and 2: their fixed paint
 };
 
 struct Values {
@@ -42,14 +41,15 @@ struct Values {
     float clipSeconds = 0.1f;
     float volumeMin = 0, volumeMax = 1;
     std::vector<TractorModel> tractors;
-    std::vector<Paint> paints;
+    std::vector<std::shared_ptr<const engine::Texture>> paints;
     std::string lock1Text, lock2Text;
 };
 
-glm::vec3 rgbOf(const json& j) {
-    const auto& a = j.at("rgb");
-    if (!a.is_array() || a.size() != 3) throw std::runtime_error("an rgb needs three numbers");
-    return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+std::shared_ptr<const engine::Texture> texture(const json& name) {
+    const auto n = name.get<std::string>();
+    auto t = engine::textures::get(n);
+    if (!t) throw std::runtime_error("no texture named " + n);
+    return t;
 }
 
 // Reads every value before a single object is made, so a bad file leaves an
@@ -74,13 +74,13 @@ Values readValues() {
         v.volumeMax = j.at("volume").at("max").get<float>();
         for (const auto& t : j.at("tractors")) {
             TractorModel m{t.at("name").get<std::string>(), t.at("material").get<std::string>(),
-                           t.at("mesh").get<std::string>()};
-            if (t.contains("rgb")) m.color = rgbOf(t) / 255.0f;
+                           t.at("mesh").get<std::string>(), t.at("scale").get<float>(), nullptr};
+            if (!engine::meshes::known(m.mesh)) throw std::runtime_error("no mesh named " + m.mesh);
+            if (t.contains("texture")) m.texture = texture(t.at("texture"));
             v.tractors.push_back(std::move(m));
         }
         if (v.tractors.size() != 3) throw std::runtime_error("tractors needs three models");
-        for (const auto& p : j.at("paints"))
-            v.paints.push_back({p.at("name").get<std::string>(), rgbOf(p)});
+        for (const auto& p : j.at("paints")) v.paints.push_back(texture(p));
         if (v.paints.empty()) throw std::runtime_error("paints needs at least one texture");
         v.lock1Text = j.at("locks").at("tractor1").get<std::string>();
         v.lock2Text = j.at("locks").at("tractor2").get<std::string>();
@@ -90,20 +90,6 @@ Values readValues() {
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
     }
-}
-
-/// A flat-coloured paint texture (small: the model samples one colour).
-std::shared_ptr<const engine::Texture> paintTexture(const Paint& p) {
-    auto pic = std::make_shared<engine::Picture>();
-    pic->width = pic->height = 4;
-    pic->name = p.name;
-    for (int k = 0; k < 16; ++k) {
-        pic->rgba.push_back(static_cast<std::uint8_t>(p.rgb.r));
-        pic->rgba.push_back(static_cast<std::uint8_t>(p.rgb.g));
-        pic->rgba.push_back(static_cast<std::uint8_t>(p.rgb.b));
-        pic->rgba.push_back(255);
-    }
-    return std::make_shared<engine::Texture>(engine::Texture{p.name, std::move(pic)});
 }
 
 /// Keeps the volume slider on the global volume, which the toggle and the
@@ -120,6 +106,10 @@ class VolumeSliderSync : public engine::Component {
             s->setValueWithoutNotify(engine::Audio::volume());
     }
 };
+
+constexpr glm::vec3 kPlate{0.22f, 0.45f, 0.16f};  // button faces: farm green
+constexpr glm::vec3 kShade{0.08f, 0.08f, 0.08f};  // locks over what they cover
+constexpr glm::vec3 kWarn{0.85f, 0.25f, 0.2f};    // the muted-sound icon
 
 class Builder {
   public:
@@ -140,7 +130,9 @@ class Builder {
         buildVehicle(canvas);
 
         menu_->loding = stretch("Loading", canvas);
-        menu_->loding->addComponent<engine::Image>()->color = {0.05f, 0.05f, 0.05f};
+        auto* cover = menu_->loding->addComponent<engine::Image>();
+        cover->sprite = engine::textures::icon("rounded");
+        cover->color = kShade;
         text("LoadingText", menu_->loding, {0, 0}, v_.loadingText, 40);
         menu_->loding->setActive(false);
     }
@@ -182,39 +174,62 @@ class Builder {
         o->getComponent<engine::Button>()->addListener([fn, args] { fn(args); });
     }
 
-    /// A button with a caption; every click plays the button sound first.
-    GameObject* button(const std::string& name, GameObject* parent, glm::vec2 pos,
-                       const std::string& caption, glm::vec2 size = {240, 72}) {
+    GameObject* image(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
+                      std::string_view icon, glm::vec3 color = {1, 1, 1}) {
         auto* o = widget(name, parent, pos, size);
-        o->addComponent<engine::Image>();
+        auto* im = o->addComponent<engine::Image>();
+        im->sprite = engine::textures::icon(icon);
+        im->color = color;
+        return o;
+    }
+
+    /// A button: a face (an icon, or a rounded plate under a caption).
+    GameObject* button(const std::string& name, GameObject* parent, glm::vec2 pos,
+                       const std::string& caption, glm::vec2 size = {240, 72},
+                       std::string_view icon = "rounded") {
+        auto* o = image(name, parent, pos, size, icon, kPlate);
         o->addComponent<engine::Button>();
         if (!caption.empty()) text(name + "Text", o, {0, 0}, caption);
         return o;
     }
 
+    /// A button whose every click plays the button sound first.
     GameObject* soundButton(const std::string& name, GameObject* parent, glm::vec2 pos,
-                            const std::string& caption, glm::vec2 size = {240, 72}) {
-        auto* o = button(name, parent, pos, caption, size);
+                            const std::string& caption, glm::vec2 size = {240, 72},
+                            std::string_view icon = "rounded") {
+        auto* o = button(name, parent, pos, caption, size, icon);
         bind(o, "PlayAudio");
         return o;
     }
 
+    // The showroom behind the vehicle panel: a turntable, the three tractors
+    // on it (shown one at a time by the menu) and a camera looking at them.
     void buildTractors() {
+        auto* camera = s_.create("MenuCamera");
+        camera->transform().setPosition({0, 2.6f, -8.5f});
+        camera->transform().lookAt({0, 1.0f, 0});
+        camera->addComponent<engine::Camera>();
+
+        auto* podium = s_.create("Podium");
+        podium->transform().setLocalScale({7, 1, 7});
+        podium->addComponent<engine::Renderer>()->mesh = engine::meshes::Podium;
+
         GameObject** slots[] = {&menu_->Tractor1, &menu_->Tractor2, &menu_->Tractor3};
         for (std::size_t k = 0; k < 3; ++k) {
             const TractorModel& m = v_.tractors[k];
             auto* o = s_.create(m.name);
-            o->transform().setPosition({0, 0, 6});
-            o->transform().setEulerAngles({0, 150, 0});
+            o->transform().setPosition({0, 0.1f, 0});
+            o->transform().setEulerAngles({0, 215, 0});
+            o->transform().setLocalScale(glm::vec3(m.scale));
             auto* r = o->addComponent<engine::Renderer>();
             r->mesh = m.mesh;
             auto mat = std::make_shared<engine::Material>();
             mat->name = m.material;
-            mat->color = m.color;
+            mat->mainTexture = m.texture;
             r->materials.push_back(mat);
             if (k == 0) {
-                for (const auto& p : v_.paints) menu_->Tractor1_T.push_back(paintTexture(p));
-                mat->mainTexture = menu_->Tractor1_T.front();
+                menu_->Tractor1_T = v_.paints;
+                mat->mainTexture = v_.paints.front();
                 menu_->Tractor1_M = mat;
             }
             o->setActive(false);
@@ -228,15 +243,13 @@ class Builder {
         text("Title", p, {0, 250}, v_.title, 56);
         bind(soundButton("PlayButton", p, {0, 60}, "Play", {320, 96}), "ActiveMissionFromMain");
 
-        auto* sound = soundButton("SoundButton", p, {-420, -260}, "", {96, 96});
+        auto* sound = soundButton("SoundButton", p, {-540, -290}, "", {96, 96});
         bind(sound, "SetSound");
-        menu_->SoundOn = widget("SoundOn", sound, {0, 0}, {80, 80});
-        menu_->SoundOn->addComponent<engine::Image>();
-        menu_->SoundOff = widget("SoundOff", sound, {0, 0}, {80, 80});
-        menu_->SoundOff->addComponent<engine::Image>()->color = {0.6f, 0.2f, 0.2f};
+        menu_->SoundOn = image("SoundOn", sound, {0, 0}, {72, 72}, "sound_on");
+        menu_->SoundOff = image("SoundOff", sound, {0, 0}, {72, 72}, "sound_off", kWarn);
         menu_->SoundOff->setActive(false);
 
-        auto* volume = widget("VolumeSlider", p, {-180, -260}, {280, 40});
+        auto* volume = widget("VolumeSlider", p, {-300, -290}, {300, 40});
         auto* slider = volume->addComponent<engine::Slider>();
         slider->setRange(v_.volumeMin, v_.volumeMax);
         engine::Operation setVolume = engine::findOperation(*menu_, "Sound");
@@ -244,22 +257,25 @@ class Builder {
         slider->addListener([setVolume](float x) { setVolume({Value(x)}); });
         volume->addComponent<VolumeSliderSync>();
 
-        bind(button("RateButton", p, {180, -260}, "Rate us"), "OpenUrl", {Value(v_.rateLink)});
-        bind(button("MoreGamesButton", p, {440, -260}, "More games"), "OpenUrl",
+        // Leaving the game: no button sound, the app is going away.
+        bind(button("RateButton", p, {420, -290}, "", {96, 96}, "rate"), "OpenUrl",
+             {Value(v_.rateLink)});
+        bind(button("MoreGamesButton", p, {540, -290}, "", {96, 96}, "more"), "OpenUrl",
              {Value(v_.moreGamesLink)});
-        bind(button("QuitButton", p, {540, 300}, "Quit", {160, 64}), "Quit");
+        bind(button("QuitButton", p, {560, 300}, "", {80, 80}, "close"), "Quit");
     }
 
     void buildMission(GameObject* canvas) {
         auto* p = stretch("MissionPanel", canvas);
         menu_->mission = p;
         text("MissionTitle", p, {0, 250}, "Missions", 48);
-        // The one mission: a short loading pause, then the level panel.
+        // The farm missions: a short loading pause, then the level panel.
         auto* career = soundButton("CareerButton", p, {0, 40}, "Farm missions", {360, 120});
         bind(career, "AdShow");
         bind(career, "BackMainFromMission");
         bind(career, "ActiveLevelFromMain");
-        bind(soundButton("MissionBack", p, {-500, 300}, "Back", {160, 64}), "BackMainFromMission");
+        bind(soundButton("MissionBack", p, {-560, 300}, "", {80, 80}, "back"),
+             "BackMainFromMission");
         p->setActive(false);
     }
 
@@ -273,35 +289,35 @@ class Builder {
         for (int page = 0; page < 3; ++page) {
             auto* pg = stretch(pageNames[page], p);
             *pages[page] = pg;
-            for (int slot = 0; slot < v_.levelPages[static_cast<std::size_t>(page)];
-                 ++slot, ++level) {
+            const int count = v_.levelPages[static_cast<std::size_t>(page)];
+            for (int slot = 0; slot < count; ++slot, ++level) {
                 const glm::vec2 pos{-330.0f + 220.0f * static_cast<float>(slot % 4),
                                     120.0f - 170.0f * static_cast<float>(slot / 4)};
                 auto* b =
                     soundButton("LevelButton" + std::to_string(level), pg, pos, "", {180, 140});
                 bind(b, "setlevel", {Value(level)});
-                // Child 0 is the lock overlay, child 1 the number.
-                auto* lock = widget("Lock", b, {0, 0}, {180, 140});
-                lock->addComponent<engine::Image>()->alpha = 0.7f;
+                // Child 0 is the lock overlay; the first level never has one.
+                auto* lock = image("Lock", b, {0, 0}, {180, 140}, "lock", kShade);
                 text("Number", b, {0, 0}, std::to_string(level + 1), 44);
                 lock->setActive(level != 0);
                 menu_->b.push_back(b);
             }
             pg->setActive(page == 0);
         }
-        menu_->Lnext1 = soundButton("NextPage1", p, {560, 0}, ">", {96, 96});
+        menu_->Lnext1 = soundButton("NextPage1", p, {560, 0}, "", {96, 96}, "right");
         bind(menu_->Lnext1, "Back2");
-        menu_->Lback1 = soundButton("PrevPage1", p, {-560, 0}, "<", {96, 96});
+        menu_->Lback1 = soundButton("PrevPage1", p, {-560, 0}, "", {96, 96}, "left");
         bind(menu_->Lback1, "Back1");
-        menu_->Lnext2 = soundButton("NextPage2", p, {560, 0}, ">", {96, 96});
+        menu_->Lnext2 = soundButton("NextPage2", p, {560, 0}, "", {96, 96}, "right");
         bind(menu_->Lnext2, "next2");
-        menu_->Lback2 = soundButton("PrevPage2", p, {-560, 0}, "<", {96, 96});
+        menu_->Lback2 = soundButton("PrevPage2", p, {-560, 0}, "", {96, 96}, "left");
         bind(menu_->Lback2, "Back2");
         menu_->Lback1->setActive(false);
         menu_->Lnext2->setActive(false);
         menu_->Lback2->setActive(false);
-        bind(soundButton("LevelBack", p, {-500, 300}, "Back", {160, 64}), "BackToMissionFromLevel");
-        bind(soundButton("LevelHome", p, {500, 300}, "Home", {160, 64}), "BackMainFromLevel");
+        bind(soundButton("LevelBack", p, {-560, 300}, "", {80, 80}, "back"),
+             "BackToMissionFromLevel");
+        bind(soundButton("LevelHome", p, {560, 300}, "", {80, 80}, "home"), "BackMainFromLevel");
         p->setActive(false);
     }
 
@@ -309,31 +325,37 @@ class Builder {
         auto* p = stretch("VehiclePanel", canvas);
         menu_->VechilePannel = p;
         text("VehicleTitle", p, {0, 300}, "Select tractor", 48);
-        menu_->Next = soundButton("NextTractor", p, {560, 0}, ">", {96, 96});
+        menu_->Next = soundButton("NextTractor", p, {560, 0}, "", {96, 96}, "right");
         bind(menu_->Next, "NextCar");
-        menu_->Back = soundButton("PrevTractor", p, {-560, 0}, "<", {96, 96});
+        menu_->Back = soundButton("PrevTractor", p, {-560, 0}, "", {96, 96}, "left");
         bind(menu_->Back, "BackCar");
         menu_->Back->setActive(false);
 
-        menu_->LockedButton = widget("Locked1", p, {0, 0}, {420, 120});
-        menu_->LockedButton->addComponent<engine::Image>()->alpha = 0.8f;
-        text("Locked1Text", menu_->LockedButton, {0, 0}, v_.lock1Text);
+        // Lock signs over a locked tractor: shown, never in the way of play.
+        menu_->LockedButton = image("Locked1", p, {0, 120}, {460, 110}, "rounded", kShade);
+        image("Locked1Icon", menu_->LockedButton, {-180, 0}, {64, 64}, "lock");
+        text("Locked1Text", menu_->LockedButton, {30, 0}, v_.lock1Text);
         menu_->LockedButton->setActive(false);
-        menu_->LockedButton2 = widget("Locked2", p, {0, 0}, {420, 120});
-        menu_->LockedButton2->addComponent<engine::Image>()->alpha = 0.8f;
-        text("Locked2Text", menu_->LockedButton2, {0, 0}, v_.lock2Text);
+        menu_->LockedButton2 = image("Locked2", p, {0, 120}, {460, 110}, "rounded", kShade);
+        image("Locked2Icon", menu_->LockedButton2, {-180, 0}, {64, 64}, "lock");
+        text("Locked2Text", menu_->LockedButton2, {30, 0}, v_.lock2Text);
         menu_->LockedButton2->setActive(false);
 
+        // One swatch per paint of the first tractor, showing that paint.
+        const float mid = static_cast<float>(v_.paints.size() - 1) / 2;
         for (std::size_t k = 0; k < v_.paints.size(); ++k) {
-            const glm::vec2 pos{
-                120.0f * (static_cast<float>(k) - static_cast<float>(v_.paints.size() - 1) / 2),
-                -200};
+            const glm::vec2 pos{120.0f * (static_cast<float>(k) - mid), -220};
             auto* paint = soundButton("Paint" + std::to_string(k), p, pos, "", {96, 96});
-            paint->getComponent<engine::Image>()->color = v_.paints[k].rgb / 255.0f;
+            auto swatch = std::make_shared<engine::Sprite>();
+            swatch->picture = v_.paints[k]->picture;
+            swatch->name = v_.paints[k]->name;
+            auto* im = paint->getComponent<engine::Image>();
+            im->sprite = swatch;
+            im->color = {1, 1, 1};
             bind(paint, "SetTractorTexture", {Value(static_cast<int>(k))});
         }
-        bind(soundButton("VehiclePlay", p, {460, -290}, "Play", {260, 90}), "PlayGame");
-        bind(soundButton("VehicleBack", p, {-500, 300}, "Back", {160, 64}), "BackVechile");
+        bind(soundButton("VehiclePlay", p, {460, -300}, "Play", {260, 90}), "PlayGame");
+        bind(soundButton("VehicleBack", p, {-560, 300}, "", {80, 80}, "back"), "BackVechile");
         p->setActive(false);
     }
 

@@ -157,7 +157,10 @@ TEST_F(LevelSelection, ABrokenValuesFileLeavesAnEmptySceneAndSaysWhy) {
          "levelPages needs three pages"},
         {"no paints", edited([](json& j) { j["paints"] = json::array(); }),
          "paints needs at least one texture"},
-        {"paint without rgb", edited([](json& j) { j["paints"][1].erase("rgb"); }), "rgb"},
+        {"unknown paint", edited([](json& j) { j["paints"][1] = "paint_plaid"; }),
+         "no texture named paint_plaid"},
+        {"unknown mesh", edited([](json& j) { j["tractors"][2]["mesh"] = "hovercraft"; }),
+         "no mesh named hovercraft"},
     };
     const char* was = std::getenv("TRACTOR_ASSETS");
     const std::string saved = was ? was : "";
