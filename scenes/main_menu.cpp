@@ -1,10 +1,377 @@
-#include "core/scene_start.h"
+// Scene 1, the main menu: values, widgets, and the panels of the shell and
+// the level flow. The garage is in main_menu_garage.cpp.
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "engine/render/camera.h"
+#include "engine/render/textures.h"
+#include "engine/services/assets.h"
+#include "menu/mian_menu.h"
+#include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
+#include "vehicle/change_wheels.h"
+#if __has_include("scenes/promotion.h")
+#include "scenes/promotion.h"
+#define TRACTOR_HAS_PROMOTION 1
+#endif
 
 namespace scenes {
+namespace main_menu {
 
-// Only the start-of-scene rule for now; the scene's own content comes with
-// its components.
-void buildMainMenu(engine::Scene& scene) { scene.create("SceneStart")->addComponent<SceneStart>(); }
+using engine::GameObject;
+using engine::Value;
+using json = nlohmann::json;
+
+namespace {
+constexpr const char* kValuesFile = "menu/main_menu.json";
+constexpr int kLevelCount = 14;  // the mission controllers' levels 0..13
+}  // namespace
+
+// Reads every value before a single object is made, so a bad file leaves a
+// clear error instead of half a menu.
+Values readValues() {
+    auto text = engine::readAsset(kValuesFile);
+    if (!text) throw std::runtime_error(std::string("cannot read assets/") + kValuesFile);
+    try {
+        const json j = json::parse(*text);
+        Values v;
+        v.title = j.at("title").get<std::string>();
+        v.loadingText = j.at("loadingText").get<std::string>();
+        v.clipName = j.at("clickClip").at("name").get<std::string>();
+        v.clipSeconds = j.at("clickClip").at("seconds").get<float>();
+        v.rateLink = j.at("links").at("rate").get<std::string>();
+        v.privacyLink = j.at("links").at("privacy").get<std::string>();
+        v.vehiclePrice = j.at("vehiclePrice").get<int>();
+        if (v.vehiclePrice < 0) throw std::runtime_error("vehiclePrice cannot be negative");
+        for (const auto& m : j.at("vehicles")) {
+            VehicleModel vm;
+            vm.name = m.at("name").get<std::string>();
+            vm.caption = m.at("caption").get<std::string>();
+            vm.mesh = m.at("mesh").get<std::string>();
+            vm.paint = m.at("paint").get<std::string>();
+            vm.scale = m.at("scale").get<float>();
+            vm.speed = m.at("stats").at("speed").get<int>();
+            vm.acceleration = m.at("stats").at("acceleration").get<int>();
+            vm.brake = m.at("stats").at("brake").get<int>();
+            v.vehicles.push_back(std::move(vm));
+        }
+        if (v.vehicles.size() != 3) throw std::runtime_error("vehicles needs three models");
+        v.volumeMin = j.at("volume").at("min").get<float>();
+        v.volumeMax = j.at("volume").at("max").get<float>();
+        v.suspensionMin = j.at("suspension").at("min").get<float>();
+        v.suspensionMax = j.at("suspension").at("max").get<float>();
+        if (v.volumeMin > v.volumeMax || v.suspensionMin > v.suspensionMax)
+            throw std::runtime_error("a slider's min is above its max");
+        v.modes = j.at("modes").get<std::vector<std::string>>();
+        if (v.modes.size() != 3) throw std::runtime_error("modes needs three captions");
+        for (const auto& c : j.at("times"))
+            v.times.push_back({c.at("caption").get<std::string>(), c.at("value").get<int>()});
+        for (const auto& c : j.at("weathers"))
+            v.weathers.push_back({c.at("caption").get<std::string>(), c.at("value").get<int>()});
+        if (v.times.empty() || v.weathers.empty())
+            throw std::runtime_error("times and weathers need a choice each");
+        for (const auto& w : j.at("wheelSets")) {
+            v.wheelCaptions.push_back(w.at("caption").get<std::string>());
+            const auto rgb = w.at("rgb").get<std::vector<float>>();
+            if (rgb.size() != 3) throw std::runtime_error("an rgb needs three numbers");
+            v.wheelColors.push_back(glm::vec3(rgb[0], rgb[1], rgb[2]) / 255.0f);
+        }
+        if (v.wheelCaptions.size() != MianMenu::WheelCount)
+            throw std::runtime_error("wheelSets needs five sets");
+        v.flagCaptions = j.at("flags").get<std::vector<std::string>>();
+        if (v.flagCaptions.size() != MianMenu::FlagCount)
+            throw std::runtime_error("flags needs six captions");
+        return v;
+    } catch (const json::exception& e) {
+        throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
+    }
+}
+
+// ------------------------------------------------------------------ widgets
+
+GameObject* Builder::widget(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            glm::vec2 size) {
+    auto* o = s_.create(name, parent);
+    auto* rt = o->addComponent<engine::RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->size = size;
+    return o;
+}
+
+GameObject* Builder::stretch(const std::string& name, GameObject* parent) {
+    auto* o = s_.create(name, parent);
+    auto* rt = o->addComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->size = {0, 0};
+    return o;
+}
+
+GameObject* Builder::image(const std::string& name, GameObject* parent, glm::vec2 pos,
+                           glm::vec2 size, const char* icon, glm::vec3 color) {
+    auto* o = widget(name, parent, pos, size);
+    auto* img = o->addComponent<engine::Image>();
+    if (icon) img->sprite = engine::textures::icon(icon);
+    img->color = color;
+    return o;
+}
+
+engine::Text* Builder::text(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            const std::string& t, float fontSize) {
+    auto* o = widget(name, parent, pos, {480, fontSize * 1.5f});
+    auto* tx = o->addComponent<engine::Text>();
+    tx->text = t;
+    tx->fontSize = fontSize;
+    return tx;
+}
+
+GameObject* Builder::button(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            const std::string& caption, glm::vec2 size) {
+    auto* o = widget(name, parent, pos, size);
+    o->addComponent<engine::Image>()->sprite = engine::textures::icon("rounded");
+    o->addComponent<engine::Button>();
+    if (!caption.empty()) text("Caption", o, {0, 0}, caption);
+    return o;
+}
+
+engine::Slider* Builder::slider(const std::string& name, GameObject* parent, glm::vec2 pos,
+                                float lo, float hi) {
+    auto* o = widget(name, parent, pos, {420, 40});
+    o->addComponent<engine::Image>()->color = {0.3f, 0.3f, 0.3f};
+    auto* s = o->addComponent<engine::Slider>();
+    s->setRange(lo, hi);
+    return s;
+}
+
+GameObject* Builder::coinLabel(GameObject* parent, glm::vec2 pos) {
+    auto* holder = widget("Coins", parent, pos, {220, 56});
+    image("CoinIcon", holder, {-80, 0}, {48, 48}, "coin");
+    auto* t = text("CoinText", holder, {30, 0}, "0", 32);
+    menu_->TotalCoin.push_back(t);
+    // Free coins sit next to every balance.
+    auto* more = button("FreeCoins", holder, {150, 0}, "", {56, 56});
+    image("Icon", more, {0, 0}, {40, 40}, "video");
+    click(more);
+    bind(more, "Watch_RewardedAD");
+    return holder;
+}
+
+// ------------------------------------------------------------------- wiring
+
+void Builder::bind(GameObject* o, const char* op, std::vector<Value> args) {
+    int arity = 0;
+    engine::Operation fn = engine::findOperation(*menu_, op, &arity);
+    if (!fn || arity != static_cast<int>(args.size()))
+        throw std::logic_error(std::string("MianMenu has no operation ") + op);
+    o->getComponent<engine::Button>()->addListener([fn, args] { fn(args); });
+}
+
+ChangeWheels* modelOnShow(const MianMenu& menu) {
+    for (GameObject* m : {menu.Vehicle1, menu.Vehicle2, menu.Vehicle3})
+        if (m && m->activeInHierarchy()) return m->getComponent<ChangeWheels>();
+    return nullptr;
+}
+
+engine::Operation modelOperation(const char* op) {
+    ChangeWheels probe;
+    if (!engine::findOperation(probe, op))
+        throw std::logic_error(std::string("ChangeWheels has no operation ") + op);
+    // The garage's controls act on whichever model is on show when used.
+    return [op](const std::vector<Value>& args) -> Value {
+        auto* menu = MianMenu::ins.get();
+        ChangeWheels* model = menu ? modelOnShow(*menu) : nullptr;
+        if (!model) return {};
+        return engine::findOperation(*model, op)(args);
+    };
+}
+
+void Builder::bindModel(GameObject* o, const char* op, std::function<std::vector<Value>()> args) {
+    engine::Operation fn = modelOperation(op);
+    o->getComponent<engine::Button>()->addListener(
+        [fn, args] { fn(args ? args() : std::vector<Value>{}); });
+}
+
+// ------------------------------------------------------------------- panels
+
+void Builder::build() {
+    auto* root = s_.create("MainMenu");
+    menu_ = root->addComponent<MianMenu>();
+    menu_->Sound_Source = root->addComponent<engine::AudioSource>();
+    menu_->Click_Sound =
+        std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
+    menu_->Vehicle1_Price = menu_->Vehicle2_Price = menu_->Vehicle3_Price = v_.vehiclePrice;
+    menu_->Vehicle = v_.vehicles[0].name;
+    menu_->Vehicle_Stats.clear();
+    for (const auto& m : v_.vehicles)
+        menu_->Vehicle_Stats.push_back({m.speed, m.acceleration, m.brake});
+
+    buildShowroom();
+    auto* canvas = stretch("Canvas", nullptr);
+    buildMenu(canvas);
+    buildGarage(canvas);
+    buildLoading(canvas);  // last: it covers everything
+}
+
+void Builder::buildMenu(GameObject* canvas) {
+    buildMain(canvas);
+    buildSettings(canvas);
+    buildMode(canvas);
+    buildLevels(canvas);
+    buildTime(canvas);
+    buildWeather(canvas);
+}
+
+void Builder::buildMain(GameObject* canvas) {
+    auto* p = stretch("MainPanel", canvas);
+    menu_->Main_Pannel = p;
+    text("Title", p, {0, 200}, v_.title, 60);
+    coinLabel(p, {-480, 230});
+    // A new player goes to the garage first, then picks a mode and a level.
+    bind(button("PlayButton", p, {0, 20}, "Play", {320, 100}), "OpenGarage_4m_Main");
+    bind(button("SettingsButton", p, {-420, -270}, "Settings", {200, 72}), "OpenSetting_4m_Main");
+    bind(button("RateButton", p, {-180, -270}, "Rate us", {200, 72}), "OpenUrl",
+         {Value(v_.rateLink)});
+    bind(button("PrivacyButton", p, {60, -270}, "Privacy", {200, 72}), "OpenUrl",
+         {Value(v_.privacyLink)});
+    bind(button("QuitButton", p, {500, -270}, "Quit", {180, 72}), "Exit");
+    // The right-hand side of the main panel is kept free for cross-promotion.
+#ifdef TRACTOR_HAS_PROMOTION
+    scenes::addPromotion(s_, canvas);
+#endif
+}
+
+void Builder::buildSettings(GameObject* canvas) {
+    auto* p = stretch("SettingPanel", canvas);
+    menu_->Setting_Pannel = p;
+    text("Title", p, {0, 250}, "Settings", 48);
+
+    text("VolumeLabel", p, {-380, 130}, "Volume");
+    menu_->SoundSlider = slider("SoundSlider", p, {80, 130}, v_.volumeMin, v_.volumeMax);
+    menu_->SoundSlider->setValueWithoutNotify(1.0f);
+    engine::Operation setSound = engine::findOperation(*menu_, "SoundSet");
+    menu_->SoundSlider->addListener([setSound](float x) { setSound({Value(x)}); });
+
+    text("DriveLabel", p, {-380, 20}, "Drive side");
+    menu_->LeftDrive = button("LeftDrive", p, {-20, 20}, "Left", {200, 72});
+    click(menu_->LeftDrive);
+    bind(menu_->LeftDrive, "Left_Drive");
+    menu_->RightDrive = button("RightDrive", p, {200, 20}, "Right", {200, 72});
+    click(menu_->RightDrive);
+    bind(menu_->RightDrive, "Right_Drive");
+
+    text("ControlLabel", p, {-380, -90}, "Controls");
+    menu_->Steer_Btn = button("SteerButton", p, {-20, -90}, "Wheel", {200, 72});
+    click(menu_->Steer_Btn);
+    bind(menu_->Steer_Btn, "Steer");
+    menu_->Tilt_Btn = button("TiltButton", p, {200, -90}, "Tilt", {200, 72});
+    click(menu_->Tilt_Btn);
+    bind(menu_->Tilt_Btn, "Tilt");
+    menu_->Arrow_Btn = button("ArrowButton", p, {420, -90}, "Buttons", {200, 72});
+    click(menu_->Arrow_Btn);
+    bind(menu_->Arrow_Btn, "Arrow");
+
+    // Saving the settings closes the panel behind the loading cover.
+    auto* save = button("SaveButton", p, {0, -250}, "Save", {240, 80});
+    bind(save, "OpenMain_4m_Setting");
+    bind(save, "Show_Ads");
+    p->setActive(false);
+}
+
+void Builder::buildMode(GameObject* canvas) {
+    auto* p = stretch("ModePanel", canvas);
+    menu_->Mode_Pannel = p;
+    text("Title", p, {0, 250}, "Select mode", 48);
+    for (int m = 0; m < 3; ++m) {
+        auto* b =
+            button("Mode" + std::to_string(m), p, {-380.0f + 380.0f * static_cast<float>(m), 20},
+                   v_.modes[static_cast<std::size_t>(m)], {320, 200});
+        // Only the chosen mode's title shows on the level panel.
+        b->getComponent<engine::Button>()->addListener([this] {
+            if (!menu_->Level_Img) return;
+            for (auto* t : menu_->Level_Img->transform().children())
+                t->gameObject().setActive(false);
+        });
+        bind(b, "Select_Mode", {Value(m)});
+    }
+    bind(button("BackButton", p, {-500, -270}, "Back", {180, 72}), "OpenGarage_4m_Mode");
+    p->setActive(false);
+}
+
+void Builder::buildLevels(GameObject* canvas) {
+    auto* p = stretch("LevelPanel", canvas);
+    menu_->LevelSelection_Pannel = p;
+    menu_->Level_Img = widget("LevelTitles", p, {0, 250}, {600, 80});
+    for (int m = 0; m < 3; ++m) {
+        auto* title = widget("Title" + std::to_string(m), menu_->Level_Img, {0, 0}, {600, 80});
+        auto* t = title->addComponent<engine::Text>();
+        t->text = v_.modes[static_cast<std::size_t>(m)] + " levels";
+        t->fontSize = 48;
+        title->setActive(m == 0);
+    }
+    for (int k = 0; k < kLevelCount; ++k) {
+        const glm::vec2 pos{-480.0f + 160.0f * static_cast<float>(k % 7),
+                            90.0f - 190.0f * static_cast<float>(k / 7)};
+        auto* b = button("Level" + std::to_string(k), p, pos, "", {140, 140});
+        // Children by index: 0 the current-level marker, 1 the number, 2 the lock.
+        auto* marker = image("Marker", b, {0, 0}, {150, 150}, "circle", {1.0f, 0.85f, 0.2f});
+        text("Number", b, {0, 0}, std::to_string(k + 1), 44);
+        auto* lock = image("Lock", b, {0, 0}, {80, 80}, "lock");
+        // Before a mode is picked the panel shows a new player's state.
+        marker->setActive(k == 0);
+        lock->setActive(k != 0);
+        b->getComponent<engine::Button>()->setEnabled(k == 0);
+        bind(b, "Select_Level", {Value(k)});
+        menu_->Levels.push_back(b);
+    }
+    bind(button("BackButton", p, {-500, -290}, "Back", {180, 72}), "OpenMode_4m_Level");
+    bind(button("HomeButton", p, {500, -290}, "Home", {180, 72}), "BackMain_4m_Level");
+    p->setActive(false);
+}
+
+void Builder::buildTime(GameObject* canvas) {
+    auto* p = stretch("TimePanel", canvas);
+    menu_->Time_Pannel = p;
+    text("Title", p, {0, 250}, "Time of day", 48);
+    const float n = static_cast<float>(v_.times.size());
+    for (std::size_t k = 0; k < v_.times.size(); ++k) {
+        const float x = 280.0f * (static_cast<float>(k) - (n - 1) / 2);
+        bind(button("Time" + std::to_string(k), p, {x, 20}, v_.times[k].caption, {240, 180}),
+             "SelectTime", {Value(v_.times[k].value)});
+    }
+    bind(button("BackButton", p, {-500, -270}, "Back", {180, 72}), "OpenLevel_4m_TimePannel");
+    p->setActive(false);
+}
+
+void Builder::buildWeather(GameObject* canvas) {
+    auto* p = stretch("WeatherPanel", canvas);
+    menu_->Weather_Pannel = p;
+    text("Title", p, {0, 250}, "Weather", 48);
+    const float n = static_cast<float>(v_.weathers.size());
+    for (std::size_t k = 0; k < v_.weathers.size(); ++k) {
+        const float x = 320.0f * (static_cast<float>(k) - (n - 1) / 2);
+        bind(button("Weather" + std::to_string(k), p, {x, 20}, v_.weathers[k].caption, {280, 200}),
+             "SelectWeather", {Value(v_.weathers[k].value)});
+    }
+    bind(button("BackButton", p, {-500, -270}, "Back", {180, 72}),
+         "OpenTimePannel_4m_WeatherPannel");
+    p->setActive(false);
+}
+
+void Builder::buildLoading(GameObject* canvas) {
+    auto* p = stretch("LoadingPanel", canvas);
+    menu_->Loading_Pannel = p;
+    p->addComponent<engine::Image>()->color = {0.05f, 0.05f, 0.05f};
+    text("LoadingText", p, {0, 0}, v_.loadingText, 44);
+    p->setActive(false);
+}
+
+}  // namespace main_menu
+
+void buildMainMenu(engine::Scene& scene) {
+    main_menu::Builder(scene, main_menu::readValues()).build();
+}
 
 }  // namespace scenes

@@ -1,0 +1,291 @@
+// Scene 1's garage: the showroom with the three vehicle models and their
+// fit-outs, the vehicle browser and the customisation panels.
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/meshes.h"
+#include "engine/render/textures.h"
+#include "menu/mian_menu.h"
+#include "platform/vehicle/vehicle_package.h"
+#include "scenes/main_menu_builder.h"
+#include "vehicle/change_wheels.h"
+
+namespace scenes::main_menu {
+
+using engine::GameObject;
+using engine::Value;
+
+namespace {
+
+std::shared_ptr<engine::Material> material(
+    const std::string& name, glm::vec3 color,
+    std::shared_ptr<const engine::Texture> texture = nullptr) {
+    auto m = std::make_shared<engine::Material>();
+    m->name = name;
+    m->color = color;
+    m->mainTexture = std::move(texture);
+    return m;
+}
+
+GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
+                       std::string_view mesh, glm::vec3 pos, glm::vec3 scale,
+                       std::shared_ptr<engine::Material> m = nullptr) {
+    auto* o = s.create(name, parent);
+    o->transform().setLocalPosition(pos);
+    o->transform().setLocalScale(scale);
+    auto* r = o->addComponent<engine::Renderer>();
+    r->mesh = std::string(mesh);
+    if (m) r->materials.push_back(std::move(m));
+    return o;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- showroom
+
+void Builder::buildShowroom() {
+    auto* cam = s_.create("MenuCamera");
+    cam->transform().setPosition({0, 2.4f, -1.5f});
+    cam->transform().lookAt({0, 1.0f, 7});
+    cam->addComponent<engine::Camera>()->fieldOfView = 50;
+
+    // The shed and the floor the vehicles stand on; the moving parts of the
+    // garage (turntable, orbit camera) hang off the Showroom object.
+    auto* room = s_.create("Showroom");
+    room->transform().setPosition({0, 0, 7});
+    meshObject(s_, "Shed", room, engine::meshes::Garage, {0, 0, 2}, {1, 1, 1});
+    meshObject(
+        s_, "Floor", room, engine::meshes::Plane, {0, 0.01f, 0}, {14, 1, 14},
+        material("Floor", {0.6f, 0.6f, 0.6f}, engine::textures::get(engine::textures::Gravel)));
+
+    GameObject** slots[] = {&menu_->Vehicle1, &menu_->Vehicle2, &menu_->Vehicle3};
+    for (int k = 0; k < 3; ++k) {
+        GameObject* model = buildModel(k, room);
+        *slots[k] = model;
+        // The free vehicle stands in the showroom from the start.
+        model->setActive(k == 0);
+    }
+}
+
+GameObject* Builder::buildModel(int index, GameObject* parent) {
+    const VehicleModel& vm = v_.vehicles[static_cast<std::size_t>(index)];
+    auto* model =
+        meshObject(s_, vm.name, parent, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),
+                   material(vm.name + "_Body", {1, 1, 1}, engine::textures::get(vm.paint)));
+    model->transform().setLocalEulerAngles({0, 150, 0});
+    model->addComponent<platform::vehicle::VehicleController>();
+    auto* fit = model->addComponent<ChangeWheels>();
+    fit->Vehicle = vm.name;
+
+    struct Corner {
+        const char* name;
+        glm::vec3 pos;
+        float size;
+        std::vector<GameObject*>* list;
+    };
+    const Corner corners[] = {{"FL", {-0.95f, 0.45f, 1.35f}, 0.9f, &fit->Fl_Wheels},
+                              {"FR", {0.95f, 0.45f, 1.35f}, 0.9f, &fit->Fr_Wheels},
+                              {"RL", {-1.0f, 0.75f, -1.15f}, 1.5f, &fit->Rl_Wheels},
+                              {"RR", {1.0f, 0.75f, -1.15f}, 1.5f, &fit->Rr_Wheels}};
+    for (int set = 0; set < MianMenu::WheelCount; ++set) {
+        auto rim = material("WheelSet" + std::to_string(set),
+                            v_.wheelColors[static_cast<std::size_t>(set)]);
+        for (const Corner& c : corners) {
+            auto* w = meshObject(s_, std::string(c.name) + "_Wheel" + std::to_string(set), model,
+                                 engine::meshes::Wheel, c.pos, glm::vec3(c.size), rim);
+            w->setActive(set == 0);
+            c.list->push_back(w);
+        }
+    }
+
+    auto flagMat =
+        material(vm.name + "_Flag", {1, 1, 1}, engine::textures::get(engine::textures::FlagStrip));
+    flagMat->mainTextureScale = {engine::textures::FlagWidth, 1};
+    fit->Flag = meshObject(s_, "Flag", model, engine::meshes::Flag, {0.7f, 2.6f, -1.6f},
+                           {0.8f, 0.8f, 0.8f}, flagMat);
+    fit->Flag_Material = flagMat;
+    fit->Flag->setActive(false);
+    return model;
+}
+
+// ------------------------------------------------------------------- garage
+
+void Builder::buildGarage(GameObject* canvas) {
+    auto* g = stretch("GaragePanel", canvas);
+    menu_->Garage_Pannel = g;
+    coinLabel(g, {-480, 230});
+    // Leaving the garage puts the saved wheels and flag back on the model.
+    auto* back = button("BackButton", g, {500, 230}, "Back", {180, 72});
+    bindModel(back, "Default_Flag");
+    bindModel(back, "Default_Wheels");
+    bind(back, "OpenMain_4m_Garage");
+    buildVehiclePanel(g);
+    buildCustomizePanel(g);
+    g->setActive(false);
+}
+
+void Builder::buildVehiclePanel(GameObject* garage) {
+    auto* p = stretch("VehiclePanel", garage);
+    menu_->Vehicle_Pannel = p;
+
+    struct Stat {
+        const char* label;
+        engine::Text** text;
+        GameObject** bar;
+        float y;
+    };
+    const Stat stats[] = {{"Speed", &menu_->SpeedText, &menu_->Speed_Bdry, 120},
+                          {"Acceleration", &menu_->AccelerationText, &menu_->Accleration_Bdry, 60},
+                          {"Brake", &menu_->BrakeText, &menu_->Brake_Bdry, 0}};
+    const VehicleModel& first = v_.vehicles[0];
+    const int firstStats[] = {first.speed, first.acceleration, first.brake};
+    for (int k = 0; k < 3; ++k) {
+        const Stat& st = stats[k];
+        text(std::string(st.label) + "Label", p, {-500, st.y}, st.label, 24);
+        image(std::string(st.label) + "Back", p, {-330, st.y}, {200, 18}, nullptr,
+              {0.2f, 0.2f, 0.2f});
+        *st.bar = image(std::string(st.label) + "Bar", p, {-330, st.y}, {200, 18}, nullptr,
+                        {0.3f, 0.8f, 0.3f});
+        (*st.bar)->getComponent<engine::Image>()->setFillAmount(static_cast<float>(firstStats[k]) /
+                                                                100.0f);
+        *st.text = text(std::string(st.label) + "Value", p, {-190, st.y},
+                        std::to_string(firstStats[k]), 24);
+    }
+
+    auto* back = button("PrevVehicle", p, {-330, -60}, "<", {96, 96});
+    bind(back, "Back_Vehicle");
+    auto* next = button("NextVehicle", p, {330, -60}, ">", {96, 96});
+    bind(next, "Next_Vehicle");
+
+    auto* price = widget("Price", p, {0, -170}, {240, 56});
+    image("CoinIcon", price, {-60, 0}, {40, 40}, "coin");
+    menu_->PriceText = text("PriceText", price, {40, 0}, "0", 32);
+
+    menu_->Buy2 = button("Buy2", p, {0, -250}, "Buy", {220, 80});
+    bind(menu_->Buy2, "Buy_Vehicle", {Value(1)});
+    menu_->Buy2->setActive(false);
+    menu_->Buy3 = button("Buy3", p, {0, -250}, "Buy", {220, 80});
+    bind(menu_->Buy3, "Buy_Vehicle", {Value(2)});
+    menu_->Buy3->setActive(false);
+
+    bind(button("CustomizeButton", p, {480, -170}, "Customise", {240, 72}),
+         "Open_CustomizationPannel");
+    // Play drives the vehicle on show: on to the mode choice. Child 0 lights
+    // up while it can be used.
+    menu_->PlayButton = button("PlayButton", p, {480, -270}, "", {240, 80});
+    image("Glow", menu_->PlayButton, {0, 0}, {260, 100}, "rounded", {0.3f, 0.9f, 0.3f});
+    text("Caption", menu_->PlayButton, {0, 0}, "Play");
+    bind(menu_->PlayButton, "OpenMode_4m_Garage");
+}
+
+void Builder::buildCustomizePanel(GameObject* garage) {
+    auto* p = stretch("CustomizePanel", garage);
+    menu_->Customize_Pannel = p;
+    const char* options[] = {"Flags", "Wheels", "Suspension"};
+    for (int k = 0; k < 3; ++k) {
+        auto* b = button(std::string(options[k]) + "Option", p,
+                         {-500, 120.0f - 90.0f * static_cast<float>(k)}, options[k], {220, 72});
+        click(b);
+        bind(b, "Open_Option_FWS", {Value(k)});
+    }
+    // Back to the vehicles: the model drops any preview for its saved choice.
+    auto* back = button("BackButton", p, {-500, -200}, "Back", {220, 72});
+    bindModel(back, "Default_Flag");
+    bindModel(back, "Default_Wheels");
+    bind(back, "Open_VehiclePannel");
+
+    menu_->Wheel_Bar = stretch("WheelBar", p);
+    buildItemBar(menu_->Wheel_Bar, true);
+    menu_->Flag_Bar = stretch("FlagBar", p);
+    buildItemBar(menu_->Flag_Bar, false);
+
+    auto* susp = stretch("SuspensionBar", p);
+    menu_->Suspension_Bar = susp;
+    struct Side {
+        const char* label;
+        engine::Slider** slider;
+        const char* menuOp;
+        const char* modelOp;
+        float y;
+    };
+    const Side sides[] = {{"Front", &menu_->FrontSusp_Slider, "SetFrontSuspensionDistancesBySlider",
+                           "Set_FrontSusp_Pref", -180},
+                          {"Rear", &menu_->RearSusp_Slider, "SetRearSuspensionDistancesBySlider",
+                           "Set_RearSusp_Pref", -260}};
+    for (const Side& side : sides) {
+        text(std::string(side.label) + "Label", susp, {-200, side.y}, side.label, 28);
+        engine::Slider* sl = slider(std::string(side.label) + "Suspension", susp, {100, side.y},
+                                    v_.suspensionMin, v_.suspensionMax);
+        *side.slider = sl;
+        // The vehicle takes the distance at once; the model stores it as its choice.
+        engine::Operation apply = engine::findOperation(*menu_, side.menuOp);
+        engine::Operation store = modelOperation(side.modelOp);
+        sl->addListener([apply, store, sl](float x) {
+            apply({Value(static_cast<engine::Component*>(sl))});
+            store({Value(x)});
+        });
+    }
+
+    p->setActive(false);
+    menu_->Wheel_Bar->setActive(false);
+    menu_->Flag_Bar->setActive(false);
+    susp->setActive(false);
+}
+
+void Builder::buildItemBar(GameObject* bar, bool wheels) {
+    const int count = wheels ? MianMenu::WheelCount : MianMenu::FlagCount;
+    const auto& captions = wheels ? v_.wheelCaptions : v_.flagCaptions;
+    auto& buttons = wheels ? menu_->Wheel_Buttons : menu_->Flag_Buttons;
+    const char* preview = wheels ? "Change_Wheel" : "Change_Flag";
+    for (int n = 0; n < count; ++n) {
+        const float x = 150.0f * (static_cast<float>(n) - static_cast<float>(count - 1) / 2);
+        auto* b =
+            button((wheels ? "Wheel" : "Flag") + std::to_string(n), bar, {x, -260}, "", {130, 110});
+        // Children by index: 0 the selection mark, 1 the lock overlay.
+        image("Selected", b, {0, 0}, {140, 120}, "rounded", {0.3f, 0.9f, 0.3f})->setActive(false);
+        image("Lock", b, {0, 0}, {56, 56}, "lock");
+        text("Caption", b, {0, -40}, captions[static_cast<std::size_t>(n)], 20);
+        if (wheels)
+            image("Icon", b, {0, 10}, {56, 56}, "wheel",
+                  v_.wheelColors[static_cast<std::size_t>(n)]);
+        else
+            image("Icon", b, {0, 10}, {56, 56}, "flag");
+        click(b);
+        bindModel(b, preview, [n] { return std::vector<Value>{Value(n)}; });
+        bind(b, preview, {Value(n)});
+        buttons.push_back(b);
+    }
+
+    // The apply and buy controls live in their bar, so only the open bar's show.
+    auto* apply = button("Apply", bar, {480, -140}, "", {200, 72});
+    image("Tick", apply, {-60, 0}, {40, 40}, "tick");
+    text("Caption", apply, {20, 0}, "Apply");
+    MianMenu* menu = menu_;
+    click(apply);
+    bindModel(apply, wheels ? "Set_Wheel_Pref" : "Set_Flag_Pref", [menu, wheels] {
+        return std::vector<Value>{Value(wheels ? menu->wheelNumber() : menu->flagNumber())};
+    });
+    bind(apply, wheels ? "Apply_WheelChange" : "Apply_FlagChange");
+    apply->setActive(false);
+
+    auto* buy = widget("BuyOption", bar, {0, -130}, {560, 90});
+    auto* coins = button("BuyWithCoins", buy, {-140, 0}, "", {260, 80});
+    image("CoinIcon", coins, {-80, 0}, {40, 40}, "coin");
+    text("Caption", coins, {20, 0}, std::to_string(MianMenu::ItemPrice));
+    bind(coins, wheels ? "Buy_Wheels" : "Buy_Flag");
+    auto* video = button("WatchVideo", buy, {140, 0}, "", {260, 80});
+    image("Icon", video, {-80, 0}, {40, 40}, "video");
+    text("Caption", video, {20, 0}, "Free");
+    click(video);
+    bind(video, wheels ? "WatchVideo_BuyWheels" : "WatchVideo_BuyFlag");
+    buy->setActive(false);
+
+    if (wheels) {
+        menu_->Customization_WheelApply = apply;
+        menu_->Buy_WheelOption = buy;
+    } else {
+        menu_->Customization_FlagApply = apply;
+        menu_->Buy_FlagOption = buy;
+    }
+}
+
+}  // namespace scenes::main_menu
