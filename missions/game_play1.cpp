@@ -1,0 +1,211 @@
+#include "missions/game_play1.h"
+
+#include <random>
+
+#include "ads/ads_script.h"
+#include "core/keys.h"
+#include "engine/audio/audio.h"
+#include "engine/physics/collider.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "engine/services/reachability.h"
+#include "missions/game_play.h"
+#include "platform/analytics/analytics.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::Prefs;
+
+engine::Ref<GamePlay1> GamePlay1::ins;
+bool GamePlay1::StopCo = false;
+bool GamePlay1::CargoFail = false;
+
+namespace {
+constexpr int kLastLevel = 13;
+constexpr int kCargoChoices = 7;  // the cargo is one of entries 0..6
+}  // namespace
+
+void GamePlay1::Awake() {
+    ins = this;
+}
+
+void GamePlay1::Start() {
+    CargoFail = true;
+    engine::Time::setTimeScale(1);
+    engine::Audio::setVolume(Prefs::getFloat(keys::Sound));
+    StopCo = false;
+    ArrowOn = true;
+    if (isTest) Prefs::setInt(keys::Level, LevelNumber);
+
+    LevelCheck = storedLevel();
+    const int L = LevelCheck;
+    hideLevelsUpTo(L);
+    const bool inScene = levelInScene(L);
+    if (inScene) {
+        placeVehicle(*PlayerStartingPoint[L]);
+        Level[L]->setActive(true);
+        LevelTime = SetLevelTime[L];
+    } else {
+        // Nothing to drive: the countdown ends the level at once and the
+        // failure panel's buttons lead on.
+        LevelTime = 0;
+    }
+    start("TimerCo", &GamePlay1::TimerCo);
+    if (inScene) {
+        findFirstTarget();
+        GetAllCheckpoints();
+    }
+    writeCheckText();
+    loadCargo();
+    if (Prefs::getInt(keys::Weather) == 1 && Rain) Rain->setActive(true);
+    if (engine::Reachability::online()) platform::analytics().logEvent(platform::kEventLevelStart);
+}
+
+void GamePlay1::loadCargo() {
+    std::uniform_int_distribution<int> pick(0, kCargoChoices - 1);
+    const int k = pick(engine::Engine::current().random());
+    if (k < static_cast<int>(Cargo.size()) && Cargo[k])
+        Cargo[k]->setActive(true);
+    else
+        Log::error("GamePlay1: no cargo piece " + std::to_string(k) + " on " + gameObject().name);
+}
+
+void GamePlay1::Update() {
+    if (ArrowOn) turnArrow();
+    if (StopCo) stop("TimerCo");
+}
+
+void GamePlay1::OnTriggerEnter(engine::Collider& other) {
+    GameObject& o = other.gameObject();
+    if (o.tag == "CheckPoints") collectCheckPoint(o);
+    if (o.tag == "Failed" && fail) {
+        fail = false;
+        start("Failed", &GamePlay1::Failed);
+    }
+    if (o.tag == "comleting" && fail) {
+        fail = false;
+        if (Arrow) Arrow->setActive(false);
+        ArrowOn = false;
+        countCheckPoint();
+        start("Complete", &GamePlay1::Complete);
+        engine::Engine::current().destroy(&o);
+    }
+}
+
+void GamePlay1::OnGameOver() {
+    if (!fail) return;
+    fail = false;
+    start("Failed", &GamePlay1::Failed);
+}
+
+void GamePlay1::OnLevelComplete() {
+    stop("TimerCo");
+    start("Complete", &GamePlay1::Complete);
+}
+
+void GamePlay1::OnGameComplete() {
+    OnLevelComplete();
+}
+
+engine::Sequence GamePlay1::Complete() {
+    engine::Audio::setVolume(0);
+    freezeVehicle();
+    if (Arrow) Arrow->setActive(false);
+    GamePlay::StopCo = true;
+    stop("TimerCo");
+    {
+        const int L = storedLevel();
+        Prefs::setInt(keys::TotalCoins, Prefs::getInt(keys::TotalCoins) + 100 * L + 100);
+    }
+    co_await engine::wait(1.5);
+
+    {
+        const int L = storedLevel();
+        if (L == kLastLevel && NextBtn) NextBtn->setActive(false);
+        if (Prefs::getInt(keys::MissionCheck) == L) Prefs::setInt(keys::MissionCheck, L + 1);
+    }
+    co_await engine::wait(1.0);
+
+    if (LoadADs) LoadADs->setActive(true);
+    if (LevelCompletePanel) LevelCompletePanel->setActive(true);
+    AdsScript::instance->ShowBottomLeftLargeBanner();
+    co_await engine::wait(1.0);
+
+    AdsScript::instance->ShowInterstitial();
+    co_await engine::wait(1.0);
+
+    if (LoadADs) LoadADs->setActive(false);
+    if (engine::Reachability::online()) {
+        const std::string next = std::to_string(storedLevel() + 1);
+        platform::analytics().logEvent(platform::kEventLevelUp);
+        platform::analytics().logEvent("LevelComplete", "Level " + next, 1);
+        platform::analytics().logEvent("GameComplete " + next);
+    }
+    engine::Time::setTimeScale(0.0001f);
+}
+
+engine::Sequence GamePlay1::Failed() {
+    engine::Audio::setVolume(0);
+    StopCo = true;
+    co_await engine::wait(0.5);
+
+    freezeVehicle();
+    co_await engine::wait(1.0);
+
+    if (LoadADs) LoadADs->setActive(true);
+    if (LevelFailPanel) LevelFailPanel->setActive(true);
+    AdsScript::instance->ShowBottomLeftLargeBanner();
+    co_await engine::wait(1.0);
+
+    AdsScript::instance->ShowInterstitial();
+    co_await engine::wait(1.0);
+
+    if (LoadADs) LoadADs->setActive(false);
+    engine::Audio::setVolume(0);
+    if (engine::Reachability::online()) {
+        const std::string next = std::to_string(storedLevel() + 1);
+        platform::analytics().logEvent(platform::kEventLevelEnd);
+        platform::analytics().logEvent("LevelFail", "Level " + next, 1);
+        platform::analytics().logEvent("GameFail " + next);
+    }
+    engine::Time::setTimeScale(0.0001f);
+}
+
+void GamePlay1::fields(engine::FieldVisitor& v) {
+    v("LevelCompletePanel", LevelCompletePanel);
+    v("LevelFailPanel", LevelFailPanel);
+    v("NextBtn", NextBtn);
+    v("TimerText", TimerText);
+    v("CheckText", CheckText);
+    v("Level", Level);
+    v("LevelTime", LevelTime);
+    v("SetLevelTime", SetLevelTime);
+    v("LevelCheck", LevelCheck);
+    v("PlayerStartingPoint", PlayerStartingPoint);
+    v("CheckPoint", CheckPoint);
+    v("i", i);
+    v("TotalCheckPoints", TotalCheckPoints);
+    v("CPs", CPs);
+    v("counter", counter);
+    v("count", count);
+    v("target", target);
+    v("Arrow", Arrow);
+    v("CpSound", CpSound);
+    v("Source", Source);
+    v("ArrowOn", ArrowOn);
+    v("isTest", isTest);
+    v("LevelNumber", LevelNumber);
+    v("LoadADs", LoadADs);
+    v("Rain", Rain);
+    v("Cargo", Cargo);
+    v("fail", fail);
+    v("ins", ins);
+    v("StopCo", StopCo);
+    v("CargoFail", CargoFail);
+}
+
+void GamePlay1::operations(engine::OperationVisitor& v) {
+    v("OnGameOver", this, &GamePlay1::OnGameOver);
+    v("OnLevelComplete", this, &GamePlay1::OnLevelComplete);
+    v("OnGameComplete", this, &GamePlay1::OnGameComplete);
+}

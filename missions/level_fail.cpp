@@ -1,0 +1,16 @@
+#include "missions/level_fail.h"
+
+#include "engine/physics/collider.h"
+#include "engine/services/log.h"
+#include "missions/game_play1.h"
+
+void LevelFail::OnCollisionEnter(engine::Collision& collision) {
+    const std::string& tag = collision.gameObject().tag;
+    if ((tag != "droping" && tag != "Cargo") || !GamePlay1::CargoFail) return;
+    GamePlay1::CargoFail = false;
+    if (GamePlay1* controller = GamePlay1::ins.get())
+        controller->OnGameOver();
+    else
+        engine::Log::error("LevelFail: cargo dropped on " + gameObject().name +
+                           " but no cargo controller runs this level");
+}

@@ -1,0 +1,124 @@
+#include "missions/pause_game.h"
+
+#include "ads/ads_script.h"
+#include "core/keys.h"
+#include "engine/audio/audio.h"
+#include "engine/services/prefs.h"
+#include "engine/services/system.h"
+#include "platform/vehicle/vehicle_package.h"
+
+using engine::Prefs;
+using platform::vehicle::ControlScheme;
+
+namespace {
+constexpr float kPausedTimeScale = 0.0001f;
+constexpr int kGameplayScene = 2;
+constexpr int kMenuScene = 1;
+}  // namespace
+
+void PauseGame::Start() {
+    engine::Time::setTimeScale(1);
+    switch (Prefs::getInt(keys::Control)) {
+        case 0:
+            Steer();
+            break;
+        case 1:
+            Tilt();
+            break;
+        case 2:
+            BothWay();
+            break;
+        default:
+            break;  // an unknown scheme leaves the package as it was
+    }
+}
+
+void PauseGame::choose(engine::Button* chosen) {
+    for (engine::Button* b : {ster, tillt, Both})
+        if (b) b->interactable = b != chosen;
+}
+
+void PauseGame::Steer() {
+    choose(ster);
+    platform::vehicle::vehiclePackage().setControlScheme(ControlScheme::SteeringWheel);
+    Prefs::setInt(keys::Control, 0);
+}
+
+void PauseGame::Tilt() {
+    choose(tillt);
+    platform::vehicle::vehiclePackage().setControlScheme(ControlScheme::Tilt);
+    Prefs::setInt(keys::Control, 1);
+}
+
+void PauseGame::BothWay() {
+    platform::vehicle::vehiclePackage().setControlScheme(ControlScheme::Buttons);
+    choose(Both);
+    Prefs::setInt(keys::Control, 2);
+}
+
+void PauseGame::OpenSettingPannel() {
+    if (SettingPannel) SettingPannel->setActive(true);
+    engine::Time::setTimeScale(kPausedTimeScale);
+}
+
+void PauseGame::CloseSettingPannel() {
+    if (SettingPannel) SettingPannel->setActive(false);
+    engine::Time::setTimeScale(1);
+}
+
+void PauseGame::PauesGame() {
+    engine::Time::setTimeScale(kPausedTimeScale);
+    if (Paused) Paused->setActive(true);
+    AdsScript::instance->ShowBottomLeftLargeBanner();
+    AdsScript::instance->LevelPause();
+    engine::Audio::setVolume(0);
+}
+
+void PauseGame::ResumeGame() {
+    if (Paused) Paused->setActive(false);
+    AdsScript::instance->HideBottomLeftLargeBanner();
+    engine::Audio::setVolume(Prefs::getFloat(keys::Sound));
+    engine::Time::setTimeScale(1);
+}
+
+void PauseGame::RetryGame() {
+    AdsScript::instance->HideBottomLeftLargeBanner();
+    engine::Engine::current().loadScene(kGameplayScene);
+}
+
+void PauseGame::Home() {
+    AdsScript::instance->HideBottomLeftLargeBanner();
+    engine::Engine::current().loadScene(kMenuScene);
+}
+
+void PauseGame::Next() {
+    AdsScript::instance->HideBottomLeftLargeBanner();
+    Prefs::setInt(keys::Level, Prefs::getInt(keys::Level) + 1);
+    engine::Engine::current().loadScene(kGameplayScene);
+}
+
+void PauseGame::OpenUrl(std::string url) {
+    engine::App::openURL(url);
+}
+
+void PauseGame::fields(engine::FieldVisitor& v) {
+    v("Paused", Paused);
+    v("tillt", tillt);
+    v("ster", ster);
+    v("Both", Both);
+    v("SettingPannel", SettingPannel);
+}
+
+void PauseGame::operations(engine::OperationVisitor& v) {
+    v("Steer", this, &PauseGame::Steer);
+    v("Tilt", this, &PauseGame::Tilt);
+    v("BothWay", this, &PauseGame::BothWay);
+    v("OpenSettingPannel", this, &PauseGame::OpenSettingPannel);
+    v("CloseSettingPannel", this, &PauseGame::CloseSettingPannel);
+    v("PauesGame", this, &PauseGame::PauesGame);
+    v("ResumeGame", this, &PauseGame::ResumeGame);
+    v("RetryGame", this, &PauseGame::RetryGame);
+    v("Home", this, &PauseGame::Home);
+    v("Next", this, &PauseGame::Next);
+    v("OpenUrl", this, &PauseGame::OpenUrl);
+}
