@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/object/component.h"
@@ -98,6 +99,17 @@ class Engine {
     Scheduler& scheduler() { return scheduler_; }
     void addSystem(System* s);
     void removeSystem(System* s);
+    /// This engine's own system of type T (default-constructed), made and
+    /// added on first use; it lives as long as the engine.
+    template <class T>
+    T& system() {
+        auto& slot = ownedSystems_[std::type_index(typeid(T))];
+        if (!slot) {
+            slot = std::make_unique<T>();
+            addSystem(slot.get());
+        }
+        return static_cast<T&>(*slot);
+    }
 
     /// The one random generator (seeded 0 at start; runner's `seed N`).
     std::mt19937& random() { return random_; }
@@ -148,6 +160,7 @@ class Engine {
     double wallBase_ = 1767268800.0;  // 2026-01-01 12:00:00 as the local clock reads it
     double wallOffset_ = 0;
     bool realWallClock_ = false;
+    std::map<std::type_index, std::unique_ptr<System>> ownedSystems_;
 
   public:
     /// Use the machine's clock for wallClock() (the windowed game).
