@@ -1,4 +1,5 @@
 #include "ads/ads_script.h"
+#include "analytics/cloud_setup.h"
 #include "core/loading.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
@@ -15,6 +16,14 @@ void buildSplash(engine::Scene& scene) {
         ads->applySceneValues(*values);
     else
         engine::Log::error("Splash: ads/ads_script.json is missing; ads stay off");
+
+    // Analytics and push messages listen for the whole run; a second splash
+    // load finds the kept one and adds none.
+    if (engine::Engine::current().all<CloudSetup>().empty()) {
+        auto* cloud = scene.create("CloudSetup");
+        cloud->addComponent<CloudSetup>();
+        engine::Engine::current().keepAcrossLoads(cloud);
+    }
 }
 
 }  // namespace scenes

@@ -36,17 +36,18 @@ struct TaskError {
     static TaskError of(std::vector<TaskError> errors) {
         return {std::string(), std::nullopt, true, std::move(errors)};
     }
-    /// Every single error, groups opened recursively, in order.
-    std::vector<const TaskError*> flatten() const {
-        std::vector<const TaskError*> out;
+    /// Every single error, groups opened recursively, in order. Copies, so
+    /// that `task.error()->flatten()` is safe to keep.
+    std::vector<TaskError> flatten() const {
+        std::vector<TaskError> out;
         flattenInto(out);
         return out;
     }
 
   private:
-    void flattenInto(std::vector<const TaskError*>& out) const {
+    void flattenInto(std::vector<TaskError>& out) const {
         if (!group) {
-            out.push_back(this);
+            out.push_back(*this);
             return;
         }
         for (const auto& e : inner) e.flattenInto(out);

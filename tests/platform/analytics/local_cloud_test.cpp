@@ -130,7 +130,7 @@ TEST_F(LocalCloudTest, RequestsEndAsSetWhenTheAnswerIsGiven) {
     ASSERT_TRUE(sub.isFailed());
     ASSERT_TRUE(sub.error()->group) << "failures come wrapped in a group";
     ASSERT_EQ(sub.error()->flatten().size(), 1u);
-    EXPECT_EQ(sub.error()->flatten()[0]->message, "no route");
+    EXPECT_EQ(sub.error()->flatten()[0].message, "no route");
     EXPECT_TRUE(perm.isCanceled());
 
     sdk.setTaskOutcome(LocalCloud::Operation::Permission, TaskStatus::Failed);
@@ -138,7 +138,7 @@ TEST_F(LocalCloudTest, RequestsEndAsSetWhenTheAnswerIsGiven) {
     drain();
     auto all = bare.error()->flatten();
     ASSERT_EQ(all.size(), 1u) << "a failure always says something";
-    EXPECT_EQ(all[0]->messagingCode, static_cast<int>(platform::MessagingError::Unknown));
+    EXPECT_EQ(all[0].messagingCode, static_cast<int>(platform::MessagingError::Unknown));
     EXPECT_EQ(journal, (std::vector<std::string>{"cloud.subscribe TestTopic", "cloud.permission",
                                                  "cloud.permission"}));
 }
@@ -190,7 +190,7 @@ TEST(TaskError, FlattensNestedGroupsInOrder) {
                                            TaskError::of({TaskError::plain("c")})}),
                             TaskError::plain("d")});
     std::vector<std::string> texts;
-    for (auto* leaf : e.flatten()) texts.push_back(leaf->message);
+    for (const auto& leaf : e.flatten()) texts.push_back(leaf.message);
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(platform::messagingErrorName(3), "invalid_topic");
     EXPECT_EQ(platform::messagingErrorName(1234), "1234");
