@@ -146,13 +146,13 @@ engine::Slider* Builder::slider(const std::string& name, GameObject* parent, glm
     return s;
 }
 
-GameObject* Builder::coinLabel(GameObject* parent, glm::vec2 pos) {
-    auto* holder = widget("Coins", parent, pos, {220, 56});
+GameObject* Builder::coinLabel(const std::string& prefix, GameObject* parent, glm::vec2 pos) {
+    auto* holder = widget(prefix + "Coins", parent, pos, {220, 56});
     image("CoinIcon", holder, {-80, 0}, {48, 48}, "coin");
     auto* t = text("CoinText", holder, {30, 0}, "0", 32);
     menu_->TotalCoin.push_back(t);
     // Free coins sit next to every balance.
-    auto* more = button("FreeCoins", holder, {150, 0}, "", {56, 56});
+    auto* more = button(prefix + "FreeCoins", holder, {150, 0}, "", {56, 56});
     image("Icon", more, {0, 0}, {40, 40}, "video");
     click(more);
     bind(more, "Watch_RewardedAD");
@@ -228,7 +228,7 @@ void Builder::buildMain(GameObject* canvas) {
     auto* p = stretch("MainPanel", canvas);
     menu_->Main_Pannel = p;
     text("Title", p, {0, 200}, v_.title, 60);
-    coinLabel(p, {-480, 230});
+    coinLabel("Main", p, {-480, 230});
     // A new player goes to the garage first, then picks a mode and a level.
     bind(button("PlayButton", p, {0, 20}, "Play", {320, 100}), "OpenGarage_4m_Main");
     bind(button("SettingsButton", p, {-420, -270}, "Settings", {200, 72}), "OpenSetting_4m_Main");
@@ -289,14 +289,14 @@ void Builder::buildMode(GameObject* canvas) {
             button("Mode" + std::to_string(m), p, {-380.0f + 380.0f * static_cast<float>(m), 20},
                    v_.modes[static_cast<std::size_t>(m)], {320, 200});
         // Only the chosen mode's title shows on the level panel.
-        b->getComponent<engine::Button>()->addListener([this] {
-            if (!menu_->Level_Img) return;
-            for (auto* t : menu_->Level_Img->transform().children())
+        b->getComponent<engine::Button>()->addListener([menu = menu_] {
+            if (!menu->Level_Img) return;
+            for (auto* t : menu->Level_Img->transform().children())
                 t->gameObject().setActive(false);
         });
         bind(b, "Select_Mode", {Value(m)});
     }
-    bind(button("BackButton", p, {-500, -270}, "Back", {180, 72}), "OpenGarage_4m_Mode");
+    bind(button("ModeBack", p, {-500, -270}, "Back", {180, 72}), "OpenGarage_4m_Mode");
     p->setActive(false);
 }
 
@@ -326,8 +326,8 @@ void Builder::buildLevels(GameObject* canvas) {
         bind(b, "Select_Level", {Value(k)});
         menu_->Levels.push_back(b);
     }
-    bind(button("BackButton", p, {-500, -290}, "Back", {180, 72}), "OpenMode_4m_Level");
-    bind(button("HomeButton", p, {500, -290}, "Home", {180, 72}), "BackMain_4m_Level");
+    bind(button("LevelBack", p, {-500, -290}, "Back", {180, 72}), "OpenMode_4m_Level");
+    bind(button("LevelHome", p, {500, -290}, "Home", {180, 72}), "BackMain_4m_Level");
     p->setActive(false);
 }
 
@@ -341,7 +341,7 @@ void Builder::buildTime(GameObject* canvas) {
         bind(button("Time" + std::to_string(k), p, {x, 20}, v_.times[k].caption, {240, 180}),
              "SelectTime", {Value(v_.times[k].value)});
     }
-    bind(button("BackButton", p, {-500, -270}, "Back", {180, 72}), "OpenLevel_4m_TimePannel");
+    bind(button("TimeBack", p, {-500, -270}, "Back", {180, 72}), "OpenLevel_4m_TimePannel");
     p->setActive(false);
 }
 
@@ -355,7 +355,7 @@ void Builder::buildWeather(GameObject* canvas) {
         bind(button("Weather" + std::to_string(k), p, {x, 20}, v_.weathers[k].caption, {280, 200}),
              "SelectWeather", {Value(v_.weathers[k].value)});
     }
-    bind(button("BackButton", p, {-500, -270}, "Back", {180, 72}),
+    bind(button("WeatherBack", p, {-500, -270}, "Back", {180, 72}),
          "OpenTimePannel_4m_WeatherPannel");
     p->setActive(false);
 }

@@ -68,7 +68,8 @@ class Builder {
                                const std::string& caption, glm::vec2 size = {240, 72});
     engine::Slider* slider(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                            float lo, float hi);
-    engine::GameObject* coinLabel(engine::GameObject* parent, glm::vec2 pos);
+    engine::GameObject* coinLabel(const std::string& prefix, engine::GameObject* parent,
+                                  glm::vec2 pos);
 
     // Wiring: a click runs the bound operations in the order they are bound.
     void bind(engine::GameObject* o, const char* op, std::vector<engine::Value> args = {});

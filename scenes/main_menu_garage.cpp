@@ -7,6 +7,7 @@
 #include "menu/mian_menu.h"
 #include "platform/vehicle/vehicle_package.h"
 #include "scenes/main_menu_builder.h"
+#include "scenes/moving_parts.h"
 #include "vehicle/change_wheels.h"
 
 namespace scenes::main_menu {
@@ -64,6 +65,7 @@ void Builder::buildShowroom() {
         // The free vehicle stands in the showroom from the start.
         model->setActive(k == 0);
     }
+    moving_parts::placeInGarage(s_, room, cam, {menu_->Vehicle1, menu_->Vehicle2, menu_->Vehicle3});
 }
 
 GameObject* Builder::buildModel(int index, GameObject* parent) {
@@ -112,9 +114,9 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
 void Builder::buildGarage(GameObject* canvas) {
     auto* g = stretch("GaragePanel", canvas);
     menu_->Garage_Pannel = g;
-    coinLabel(g, {-480, 230});
+    coinLabel("Garage", g, {-480, 230});
     // Leaving the garage puts the saved wheels and flag back on the model.
-    auto* back = button("BackButton", g, {500, 230}, "Back", {180, 72});
+    auto* back = button("GarageBack", g, {500, 230}, "Back", {180, 72});
     bindModel(back, "Default_Flag");
     bindModel(back, "Default_Wheels");
     bind(back, "OpenMain_4m_Garage");
@@ -171,7 +173,7 @@ void Builder::buildVehiclePanel(GameObject* garage) {
          "Open_CustomizationPannel");
     // Play drives the vehicle on show: on to the mode choice. Child 0 lights
     // up while it can be used.
-    menu_->PlayButton = button("PlayButton", p, {480, -270}, "", {240, 80});
+    menu_->PlayButton = button("GaragePlay", p, {480, -270}, "", {240, 80});
     image("Glow", menu_->PlayButton, {0, 0}, {260, 100}, "rounded", {0.3f, 0.9f, 0.3f});
     text("Caption", menu_->PlayButton, {0, 0}, "Play");
     bind(menu_->PlayButton, "OpenMode_4m_Garage");
@@ -188,7 +190,7 @@ void Builder::buildCustomizePanel(GameObject* garage) {
         bind(b, "Open_Option_FWS", {Value(k)});
     }
     // Back to the vehicles: the model drops any preview for its saved choice.
-    auto* back = button("BackButton", p, {-500, -200}, "Back", {220, 72});
+    auto* back = button("CustomizeBack", p, {-500, -200}, "Back", {220, 72});
     bindModel(back, "Default_Flag");
     bindModel(back, "Default_Wheels");
     bind(back, "Open_VehiclePannel");
