@@ -1,0 +1,107 @@
+#include "engine/render/gl/gl_util.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace engine::gl {
+
+namespace {
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint program(const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    return p;
+}
+
+TextureCache::~TextureCache() {
+    for (auto* m : {&repeat_, &clamp_})
+        for (auto& [k, e] : *m) glDeleteTextures(1, &e.id);
+}
+
+GLuint TextureCache::get(const std::shared_ptr<const Picture>& picture) {
+    return fetch(picture, false);
+}
+GLuint TextureCache::getClamped(const std::shared_ptr<const Picture>& picture) {
+    return fetch(picture, true);
+}
+
+GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp) {
+    if (!pic || pic->width <= 0 || pic->height <= 0 ||
+        pic->rgba.size() < static_cast<std::size_t>(pic->width) * pic->height * 4)
+        return 0;
+    auto& map = clamp ? clamp_ : repeat_;
+    auto it = map.find(pic.get());
+    if (it != map.end()) {
+        if (!it->second.picture.expired()) return it->second.id;
+        glDeleteTextures(1, &it->second.id);  // a new picture at a reused address
+        map.erase(it);
+    }
+    // Pictures keep row 0 at the top; GL's v = 0 is the first row uploaded.
+    const std::size_t row = static_cast<std::size_t>(pic->width) * 4;
+    std::vector<std::uint8_t> flipped(pic->rgba.size());
+    for (int y = 0; y < pic->height; ++y)
+        std::copy_n(pic->rgba.data() + row * (pic->height - 1 - y), row, flipped.data() + row * y);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
+    const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (clamp) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    map[pic.get()] = Entry{pic, id};
+    return id;
+}
+
+void TextureCache::collect() {
+    for (auto* m : {&repeat_, &clamp_})
+        for (auto it = m->begin(); it != m->end();) {
+            if (it->second.picture.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = m->erase(it);
+            } else {
+                ++it;
+            }
+        }
+}
+
+}  // namespace engine::gl

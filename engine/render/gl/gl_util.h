@@ -1,0 +1,38 @@
+#pragma once
+// Small OpenGL ES 3.0 helpers for the window build: shader programs and
+// textures made from pictures. Only files under engine/render/gl and
+// engine/window include GL.
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/sprite.h"
+
+namespace engine::gl {
+
+/// Compiles and links a program; throws std::runtime_error with the driver's log.
+GLuint program(const char* vertexSource, const char* fragmentSource);
+
+/// GL textures for pictures, made on first use and dropped once the picture is gone.
+class TextureCache {
+  public:
+    ~TextureCache();
+    /// The texture of `picture` (uploaded with v = 0 at its bottom row, mipmapped, repeating).
+    GLuint get(const std::shared_ptr<const Picture>& picture);
+    /// A texture of the same picture, clamped at its edges (widget pictures).
+    GLuint getClamped(const std::shared_ptr<const Picture>& picture);
+    /// Frees the textures of pictures that no longer exist.
+    void collect();
+
+  private:
+    struct Entry {
+        std::weak_ptr<const Picture> picture;
+        GLuint id = 0;
+    };
+    GLuint fetch(const std::shared_ptr<const Picture>& picture, bool clamp);
+    std::unordered_map<const Picture*, Entry> repeat_, clamp_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,365 @@
+#include "engine/render/gl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/material.h"
+#include "engine/render/meshes.h"
+#include "engine/render/particles.h"
+#include "engine/services/log.h"
+
+namespace engine::gl {
+
+namespace {
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sees(glm::vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+GLint loc(GLuint prog, const char* name) {
+    return glGetUniformLocation(prog, name);
+}
+
+// One mesh part to draw, gathered first so opaque and translucent can be ordered.
+struct Item {
+    const MeshData* mesh;
+    std::uint32_t first, count;
+    const Material* material;  // null: built-in colours only
+    glm::mat4 model;
+    float stretchV;
+    float distance;
+};
+
+float hash01(std::uint32_t i, std::uint32_t salt) {
+    std::uint32_t h = i * 2654435761u ^ salt * 2246822519u;
+    h = (h ^ (h >> 15)) * 2246822519u;
+    h ^= h >> 13;
+    return (h & 0xffffff) / 16777216.0f;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    meshProgram_ = program(shaders::meshVertex, shaders::meshFragment);
+    skyProgram_ = program(shaders::skyVertex, shaders::skyFragment);
+    rainProgram_ = program(shaders::rainVertex, shaders::rainFragment);
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &rainVao_);
+    glGenBuffers(1, &rainVbo_);
+    glBindVertexArray(rainVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, rainVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    groundMesh_ = buildMesh(meshes::Ground);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &rainVao_);
+    glDeleteBuffers(1, &rainVbo_);
+    glDeleteTextures(1, &white_);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(rainProgram_);
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::upload(const MeshData& mesh) {
+    auto it = meshes_.find(&mesh);
+    if (it != meshes_.end()) return it->second;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshData::Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    using V = MeshData::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, color)));
+    glBindVertexArray(0);
+    return meshes_[&mesh] = g;  // meshes are cached for the process, so the key stays valid
+}
+
+void SceneRenderer::drawSky(const Camera* cam, const Environment& env, glm::ivec2 viewport,
+                            FrameStats& st) {
+    glUseProgram(skyProgram_);
+    glm::mat4 inv(1);
+    if (cam) {
+        const float aspect = static_cast<float>(viewport.x) / std::max(1, viewport.y);
+        inv = glm::inverse(cam->projection(aspect) * cam->view());
+    }
+    glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(loc(skyProgram_, "uSky"), 1, glm::value_ptr(env.skyColor));
+    glUniform3fv(loc(skyProgram_, "uHorizon"), 1, glm::value_ptr(env.horizonColor));
+    glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(env.sunDirection));
+    const glm::vec3 sun = env.sunColor * env.sunIntensity;
+    glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(sun));
+    glUniform1i(loc(skyProgram_, "uFlat"), cam ? 0 : 1);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++st.drawCalls;
+    st.triangles += 1;
+}
+
+FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
+    FrameStats st;
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    static const Environment defaults;
+    const Environment* envp = Environment::active();
+    const Environment& env = envp ? *envp : defaults;
+    Camera* cam = Camera::active();
+
+    if (cam && cam->clear == Camera::Clear::SolidColor) {
+        glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawSky(cam, env, viewport, st);
+    }
+    if (!cam || !Engine::exists()) return st;
+
+    const float aspect = static_cast<float>(viewport.x) / std::max(1, viewport.y);
+    const glm::mat4 viewProj = cam->projection(aspect) * cam->view();
+    const glm::vec3 camPos = cam->transform().position();
+    const Frustum frustum(viewProj);
+
+    std::vector<Item> opaque, translucent;
+    for (auto* r : Engine::current().all<Renderer>()) {
+        if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
+        auto mesh = buildMesh(r->mesh);
+        if (!mesh) {
+            static std::vector<std::string> warned;
+            if (std::find(warned.begin(), warned.end(), r->mesh) == warned.end()) {
+                warned.push_back(r->mesh);
+                Log::error("No mesh called " + r->mesh + " (on " + r->gameObject().name + ")");
+            }
+            continue;
+        }
+        const glm::mat4 model = r->transform().localToWorld();
+        const glm::vec3 sx(model[0]), sy(model[1]), sz(model[2]);
+        const float maxScale = std::max({glm::length(sx), glm::length(sy), glm::length(sz)});
+        const glm::vec3 centre =
+            glm::vec3(model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+        const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * maxScale;
+        if (!frustum.sees(centre, radius)) continue;
+        const float stretch = glm::length(sx) > 0 ? glm::length(sz) / glm::length(sx) : 1.0f;
+        const float dist = glm::length(centre - camPos);
+        for (std::size_t k = 0; k < mesh->parts.size(); ++k) {
+            const auto& part = mesh->parts[k];
+            if (part.count == 0) continue;
+            const Material* mat = k < r->materials.size() ? r->materials[k].get() : nullptr;
+            Item it{mesh.get(), part.first, part.count, mat, model, stretch, dist};
+            (mesh->translucent ? translucent : opaque).push_back(it);
+        }
+    }
+    // Fewer state changes: group by mesh and material.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
+    });
+    std::sort(translucent.begin(), translucent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    GLuint p = meshProgram_;
+    glUseProgram(p);
+    glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(loc(p, "uSunDir"), 1, glm::value_ptr(env.sunDirection));
+    const glm::vec3 sun = env.sunColor * env.sunIntensity;
+    glUniform3fv(loc(p, "uSunColor"), 1, glm::value_ptr(sun));
+    glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(env.ambientColor));
+    glUniform3fv(loc(p, "uSky"), 1, glm::value_ptr(env.skyColor));
+    glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fogColor));
+    const bool fog = env.fog && cam->fog;
+    glUniform2f(loc(p, "uFogRange"), fog ? env.fogStart : 0.0f, fog ? env.fogEnd : 0.0f);
+    glUniform3fv(loc(p, "uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform1f(loc(p, "uTime"), static_cast<float>(seconds));
+    glUniform1i(loc(p, "uTex"), 0);
+    glUniform1i(loc(p, "uTex2"), 1);
+    glUniform1f(loc(p, "uWorldTile"), 8.0f);
+    const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"),
+                uColor = loc(p, "uColor"), uScale = loc(p, "uUvScale"),
+                uOffset = loc(p, "uUvOffset"), uWorldUV = loc(p, "uWorldUV"),
+                uStretch = loc(p, "uStretchV"), uEmissive = loc(p, "uEmissive"),
+                uWater = loc(p, "uWater"), uLayers = loc(p, "uLayers"), uTile2 = loc(p, "uTile2"),
+                uTile = loc(p, "uWorldTile");
+
+    auto drawItem = [&](const Item& it, int layers = 1) {
+        const GpuMesh& g = upload(*it.mesh);
+        glBindVertexArray(g.vao);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        const Material* m = it.material;
+        const glm::vec4 colour = m ? glm::vec4(m->color, 1) : glm::vec4(1);
+        glUniform4fv(uColor, 1, glm::value_ptr(colour));
+        glUniform2fv(uScale, 1, glm::value_ptr(m ? m->mainTextureScale : glm::vec2(1)));
+        glUniform2fv(uOffset, 1, glm::value_ptr(m ? m->mainTextureOffset : glm::vec2(0)));
+        glUniform1i(uWorldUV, it.mesh->worldUV ? 1 : 0);
+        glUniform1f(uStretch, it.mesh->stretchV ? it.stretchV : 1.0f);
+        glUniform1i(uEmissive, it.mesh->emissive ? 1 : 0);
+        glUniform1i(uWater, it.mesh->translucent ? 1 : 0);
+        glUniform1i(uLayers, layers);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->picture) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
+        ++st.drawCalls;
+        st.triangles += it.count / 3;
+    };
+
+    // Our world is left-handed and the view flips z, so front faces wind clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (const auto& it : opaque) drawItem(it);
+
+    // Terrain: its corner at the object's position, spreading over +x and +z.
+    for (auto* t : Engine::current().all<Terrain>()) {
+        if (!t->isActiveAndEnabled()) continue;
+        const glm::vec3 corner = t->transform().position();
+        const glm::mat4 model = glm::scale(
+            glm::translate(glm::mat4(1), corner + glm::vec3(t->size.x * 0.5f, 0, t->size.z * 0.5f)),
+            glm::vec3(t->size.x, 1, t->size.z));
+        Item it{groundMesh_.get(),
+                0,
+                static_cast<std::uint32_t>(groundMesh_->indices.size()),
+                nullptr,
+                model,
+                1,
+                0};
+        const Terrain::Layer* l0 = t->layers.empty() ? nullptr : &t->layers[0];
+        const Terrain::Layer* l1 = t->layers.size() > 1 ? &t->layers[1] : nullptr;
+        glUniform1f(uTile, l0 ? std::max(0.1f, l0->tileSize.x) : 8.0f);
+        glActiveTexture(GL_TEXTURE1);
+        const GLuint tex1 = l1 && l1->diffuse ? textures_.get(l1->diffuse->picture) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex1 ? tex1 : white_);
+        if (l1) glUniform2f(uTile2, std::max(0.1f, l1->tileSize.x), std::max(0.1f, l1->tileSize.y));
+        Material layer;
+        if (l0) {
+            layer.mainTexture = l0->diffuse;
+            layer.mainTextureOffset = l0->tileOffset;
+        } else {
+            layer.color = {0.35f, 0.5f, 0.25f};  // bare ground until layers are given
+        }
+        it.material = &layer;
+        drawItem(it, tex1 ? 2 : 1);
+    }
+    glUniform1f(uTile, 8.0f);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& it : translucent) drawItem(it);
+    drawRain(*cam, viewProj, seconds, st);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    textures_.collect();
+    return st;
+}
+
+void SceneRenderer::drawRain(const Camera& cam, const glm::mat4& viewProj, double seconds,
+                             FrameStats& st) {
+    ParticleRain* rain = nullptr;
+    for (auto* r : Engine::current().all<ParticleRain>())
+        if (r->isActiveAndEnabled()) {
+            rain = r;
+            break;
+        }
+    if (!rain || rain->maxParticles <= 0) return;
+    const int n = std::min(rain->maxParticles, 20000);
+    const glm::vec3 c = cam.transform().position();
+    const float R = std::max(1.0f, rain->radius), H = std::max(1.0f, rain->height);
+    const float span = 2 * R;
+    std::vector<glm::vec3> pts;
+    pts.reserve(static_cast<std::size_t>(n) * 2);
+    const glm::vec3 fall = glm::normalize(glm::vec3(rain->wind.x, -rain->fallSpeed, rain->wind.y));
+    for (int i = 0; i < n; ++i) {
+        const auto u = static_cast<std::uint32_t>(i);
+        // Each drop lives on a fixed world-space lattice that wraps round the
+        // camera, so rain stays put in the world while the camera moves.
+        const float t = static_cast<float>(seconds) + hash01(u, 3) * 10;
+        const float fallen = std::fmod(t * rain->fallSpeed, 2 * H);
+        float x = hash01(u, 1) * span + rain->wind.x * t,
+              z = hash01(u, 2) * span + rain->wind.y * t;
+        x = c.x - R + std::fmod(std::fmod(x - (c.x - R), span) + span, span);
+        z = c.z - R + std::fmod(std::fmod(z - (c.z - R), span) + span, span);
+        const float y = c.y + H - fallen;
+        const glm::vec3 top(x, y, z);
+        pts.push_back(top);
+        pts.push_back(top + fall * rain->dropLength);
+    }
+    glUseProgram(rainProgram_);
+    glUniformMatrix4fv(loc(rainProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform4f(loc(rainProgram_, "uColor"), rain->color.r, rain->color.g, rain->color.b,
+                rain->alpha);
+    glBindVertexArray(rainVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, rainVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(glm::vec3)),
+                 pts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(pts.size()));
+    ++st.drawCalls;
+    glUseProgram(meshProgram_);
+}
+
+}  // namespace engine::gl

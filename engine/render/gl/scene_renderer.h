@@ -1,0 +1,57 @@
+#pragma once
+// Draws the running scenes' 3D world from the active camera: sky, meshes with
+// their materials, terrain, water, rain; fog and the sun over all of it.
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl/gl_util.h"
+#include "engine/render/mesh_data.h"
+
+namespace engine {
+class Camera;
+class Environment;
+}  // namespace engine
+
+namespace engine::gl {
+
+struct FrameStats {
+    int drawCalls = 0;
+    std::size_t triangles = 0;
+};
+
+class SceneRenderer {
+  public:
+    /// Needs a current GL ES 3.0 context; throws std::runtime_error if a shader fails.
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Draws the world into the current framebuffer, `viewport` pixels big.
+    /// `seconds` drives water and rain. Without a camera only the backdrop is drawn.
+    FrameStats draw(glm::ivec2 viewport, double seconds);
+
+    TextureCache& textures() { return textures_; }
+
+  private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+    };
+    const GpuMesh& upload(const MeshData& mesh);
+    void drawSky(const Camera* cam, const Environment& env, glm::ivec2 viewport, FrameStats& st);
+    void drawRain(const Camera& cam, const glm::mat4& viewProj, double seconds, FrameStats& st);
+
+    GLuint meshProgram_ = 0, skyProgram_ = 0, rainProgram_ = 0;
+    GLuint skyVao_ = 0, rainVao_ = 0, rainVbo_ = 0;
+    GLuint white_ = 0;
+    std::map<const MeshData*, GpuMesh> meshes_;
+    std::shared_ptr<const MeshData> groundMesh_;
+    TextureCache textures_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL ES 3.0 context. Only the
+// windowed game and the runner's `shot` open one; headless runs never do.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/sprite.h"
+
+struct SDL_Window;
+
+namespace engine::window {
+
+struct Options {
+    int width = 1280, height = 720;  ///< window size in screen points
+    bool fullscreen = false;         ///< desktop-sized, borderless
+    bool hidden = false;             ///< never shown (pictures made off screen)
+    bool vsync = true;
+    bool resizable = true;
+    std::string title = "Tractor";
+};
+
+class Window {
+  public:
+    /// Opens the window and makes its GL context current; throws
+    /// std::runtime_error with SDL's reason when there is no display or no GL ES 3.
+    explicit Window(const Options& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Size of the drawing surface in pixels.
+    glm::ivec2 drawableSize() const;
+    /// Size in screen points (what mouse events report).
+    glm::ivec2 windowSize() const;
+    /// Shows the frame drawn; waits for the display when vsync is on.
+    void swap();
+    /// Whether the display paces swaps (vsync took).
+    bool vsync() const { return vsync_; }
+    /// The picture in the back buffer now (call after drawing, before swap).
+    std::shared_ptr<Picture> readPixels() const;
+    SDL_Window* sdl() const { return window_; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+};
+
+/// Writes a picture as a PNG file; false (and an error line) when it cannot.
+bool writePng(const Picture& picture, const std::string& path);
+
+}  // namespace engine::window
