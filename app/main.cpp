@@ -11,6 +11,7 @@
 #include "app/runner.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "scenes/scenes.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         std::string folder = o.data.empty() ? freshTempFolder() : o.data;
         runner::Runner r(engine, std::cout, folder);
         openStore(folder);
+        engine::Files::setDataFolder(r.dataDir());
         int code = r.run(o.script);
         engine::Prefs::close();
         if (o.data.empty()) std::filesystem::remove_all(folder);
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     });
     std::string folder = o.data.empty() ? engine::defaultDataFolder("tractor") : o.data;
     openStore(folder);
+    engine::Files::setDataFolder(folder);
 
     // The window arrives with the renderer; until then the game plays headless
     // on the virtual clock.

@@ -18,7 +18,7 @@ struct ItemElement {
 
 class ItemLoader : public engine::Component {
     TRACTOR_COMPONENT(ItemLoader)
-public:
+  public:
     std::vector<ItemElement> AndroidApps;
     std::vector<ItemElement> IosApps;
 

@@ -4,11 +4,12 @@
 
 void ItemView::enableCopies() {
     static const bool once = [] {
-        engine::registerCopier<ItemView>([](const ItemView& from, ItemView& to, const engine::CloneMap& map) {
-            to.icon = map(from.icon);
-            to.appName = map(from.appName);
-            to.btn = map(from.btn);
-        });
+        engine::registerCopier<ItemView>(
+            [](const ItemView& from, ItemView& to, const engine::CloneMap& map) {
+                to.icon = map(from.icon);
+                to.appName = map(from.appName);
+                to.btn = map(from.btn);
+            });
         return true;
     }();
     (void)once;

@@ -10,7 +10,7 @@
 
 class ItemView : public engine::Component {
     TRACTOR_COMPONENT(ItemView)
-public:
+  public:
     engine::Image* icon = nullptr;
     engine::Text* appName = nullptr;
     engine::Button* btn = nullptr;

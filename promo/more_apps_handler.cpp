@@ -5,7 +5,9 @@
 void ItemElement::fields(engine::FieldVisitor& v) {
     engine::FieldRef icon;
     icon.get = [this] { return engine::Value(AppIcon ? AppIcon->name : std::string()); };
-    icon.set = [](const engine::Value&) { throw engine::ValueError("an icon is set by the scene"); };
+    icon.set = [](const engine::Value&) {
+        throw engine::ValueError("an icon is set by the scene");
+    };
     v.visit("AppIcon", icon);
     v("AppName", AppName);
     v("AppId", AppId);
@@ -28,7 +30,8 @@ void MoreAppsHandler::loadStaticItems() {
     if (auto* l = list())
         for (const auto& element : loader->AndroidApps)
             if (element.AppId != bundleIdentifier)
-                l->AddItem(ItemContainer{element.AppIcon, element.AppName, getBtnAction(element.AppId)});
+                l->AddItem(
+                    ItemContainer{element.AppIcon, element.AppName, getBtnAction(element.AppId)});
     showButtonIfListed();
     invoke("removeItemLoader", 0.1f, [loaderRef = engine::Ref<ItemLoader>(loader)] {
         if (auto* l = loaderRef.get()) engine::Engine::current().destroy(l);
@@ -46,7 +49,8 @@ engine::Sequence MoreAppsHandler::updateUI(bool forceReplace) {
     bool cleared = false;
     for (int i = 0; i < desc.AppsCount; ++i) {
         if (forceReplace || !engine::Files::exists(Utils::GetImagePath(i))) {
-            SequenceWithData download(*this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
+            SequenceWithData download(
+                *this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
             co_await download.coroutine();
             if (!download.result()) {
                 error("Failded to load image");
@@ -62,7 +66,8 @@ engine::Sequence MoreAppsHandler::updateUI(bool forceReplace) {
         const AppItem& item = desc.Items[static_cast<std::size_t>(i)];
         const std::string itemId = item.Id.value_or("");
         if (itemId != bundleIdentifier)
-            l->AddItem(ItemContainer{Utils::GetSprite(i), item.AppTitle.value_or(""), getBtnAction(itemId)});
+            l->AddItem(ItemContainer{Utils::GetSprite(i), item.AppTitle.value_or(""),
+                                     getBtnAction(itemId)});
     }
     showButtonIfListed();
     if (!forceReplace && !_updatesChecked) checkForUpdates();

@@ -9,7 +9,7 @@
 
 class MoreAppsHandler : public promo::PromoHandler<MoreAppsHandler, promo::kMoreAppsNames> {
     TRACTOR_COMPONENT(MoreAppsHandler)
-public:
+  public:
     static constexpr std::string_view bundleIdentifier = "com.lunvar.apps.beta";
 
     engine::Button* _moreAppsBtn = nullptr;  ///< shown once the list has a row
@@ -28,7 +28,9 @@ public:
     void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& v) override;
 
-private:
-    MoreAppsScrollController* list() const { return gameObject().getComponent<MoreAppsScrollController>(); }
+  private:
+    MoreAppsScrollController* list() const {
+        return gameObject().getComponent<MoreAppsScrollController>();
+    }
     void showButtonIfListed();
 };

@@ -6,10 +6,10 @@
 
 class MoreAppsScrollController : public engine::Component {
     TRACTOR_COMPONENT(MoreAppsScrollController)
-public:
-    ItemView* _itemTemplate = nullptr;     ///< the row every row is copied from
+  public:
+    ItemView* _itemTemplate = nullptr;        ///< the row every row is copied from
     engine::VerticalList* _fitter = nullptr;  ///< the content; rows are its children
-    int _itemCount = 0;                   ///< rows added since the last clear
+    int _itemCount = 0;                       ///< rows added since the last clear
 
     /// Adds one row at the end of the list.
     void AddItem(const ItemContainer& itemData);

@@ -5,18 +5,20 @@
 
 class NativeAdsHandler : public promo::SingleAppHandler<NativeAdsHandler, promo::kNativeAdsNames> {
     TRACTOR_COMPONENT(NativeAdsHandler)
-public:
+  public:
     static constexpr std::string_view bundleIdentifier = "com.kestrane.apps.alpha";
 
     void OnEnable() override { activate(); }
 
     /// Applies a downloaded descriptor (accepted only if newer than the cache).
-    engine::Sequence updateNativeAds(std::string responseJson) { return applyDescriptor(std::move(responseJson)); }
+    engine::Sequence updateNativeAds(std::string responseJson) {
+        return applyDescriptor(std::move(responseJson));
+    }
 
     void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& v) override { commonOperations(v); }
 
-private:
+  private:
     friend class promo::SingleAppHandler<NativeAdsHandler, promo::kNativeAdsNames>;
     friend class promo::PromoHandler<NativeAdsHandler, promo::kNativeAdsNames>;
 };

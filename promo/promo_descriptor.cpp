@@ -50,7 +50,8 @@ std::string encodeQueryValue(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (alnum || c == '-' || c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
@@ -62,12 +63,16 @@ std::string encodeQueryValue(std::string_view text) {
     return out;
 }
 
-std::string storePageUrl(std::string_view id) { return std::string(kStorePage) + encodeQueryValue(id); }
+std::string storePageUrl(std::string_view id) {
+    return std::string(kStorePage) + encodeQueryValue(id);
+}
 
 engine::FieldRef descriptorField(const std::optional<CrossPromoDescriptor>& desc) {
     engine::FieldRef f;
     f.get = [&desc] { return engine::Value(std::string(desc ? "struct" : "null")); };
-    f.set = [](const engine::Value&) { throw engine::ValueError("the descriptor comes from the server"); };
+    f.set = [](const engine::Value&) {
+        throw engine::ValueError("the descriptor comes from the server");
+    };
     f.member = [&desc](std::string_view name) -> engine::FieldRef {
         if (!desc) throw engine::ValueError("no descriptor");
         engine::FieldRef m;

@@ -30,7 +30,7 @@ engine::FieldRef constantField(std::string_view value);
 
 template <class Self, const CacheNames& Names>
 class PromoHandler : public engine::Component {
-public:
+  public:
     using Utils = PromoUtils<Names>;
     using AppItem = promo::AppItem;
     using CrossPromoDescriptor = promo::CrossPromoDescriptor;
@@ -99,13 +99,15 @@ public:
         return [url = storePageUrl(id)] { engine::App::openURL(url); };
     }
 
-protected:
+  protected:
     Self& self() { return static_cast<Self&>(*this); }
 
     void info(std::string_view message) {
         if (logOn) engine::Log::info(std::string(Names.tag) + std::string(message));
     }
-    void error(std::string_view message) { engine::Log::error(std::string(Names.tag) + std::string(message)); }
+    void error(std::string_view message) {
+        engine::Log::error(std::string(Names.tag) + std::string(message));
+    }
 
     /// The entry: present from the cache, or fetch the descriptor.
     void activate() {
@@ -160,11 +162,13 @@ protected:
 
     /// Refreshes the descriptor's icons one after another: those missing, or
     /// all of them when forceReplace. Reports each failure.
-    engine::Sequence refreshIcons(int count, bool forceReplace, std::shared_ptr<std::vector<bool>> ok) {
+    engine::Sequence refreshIcons(int count, bool forceReplace,
+                                  std::shared_ptr<std::vector<bool>> ok) {
         ok->assign(static_cast<std::size_t>(std::max(count, 0)), true);
         for (int i = 0; i < count; ++i) {
             if (!forceReplace && engine::Files::exists(Utils::GetImagePath(i))) continue;
-            SequenceWithData download(*this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
+            SequenceWithData download(
+                *this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
             co_await download.coroutine();
             if (!download.result()) {
                 error("Failded to load image");

@@ -6,13 +6,17 @@
 
 namespace promo {
 
-std::string settingsFilePath(const CacheNames& n) { return engine::Files::path(n.cacheFile); }
+std::string settingsFilePath(const CacheNames& n) {
+    return engine::Files::path(n.cacheFile);
+}
 
 std::string imagePath(const CacheNames& n, int index) {
     return engine::Files::path(std::string(n.imagePrefix) + std::to_string(index) + ".png");
 }
 
-bool fileExists(const std::string& path) { return engine::Files::exists(path); }
+bool fileExists(const std::string& path) {
+    return engine::Files::exists(path);
+}
 
 std::shared_ptr<engine::Picture> loadPicture(const CacheNames& n, const std::string& filePath) {
     if (!engine::Files::exists(filePath)) return nullptr;

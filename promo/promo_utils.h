@@ -34,7 +34,7 @@ inline constexpr float kPixelsPerUnit = 40;
 
 template <const CacheNames& N>
 class PromoUtils {
-public:
+  public:
     /// Full path of the cache file.
     static std::string GetSettingsFilePath() { return settingsFilePath(N); }
     /// Whether the cache file exists.
@@ -46,7 +46,8 @@ public:
         return loadPicture(N, filePath);
     }
     /// A sprite over a copy of the whole picture, pivot at the centre, 40 pixels per unit.
-    static std::shared_ptr<engine::Sprite> SpriteFromTex2d(const std::shared_ptr<engine::Picture>& tex) {
+    static std::shared_ptr<engine::Sprite> SpriteFromTex2d(
+        const std::shared_ptr<engine::Picture>& tex) {
         return tex ? spriteFromPicture(*tex) : nullptr;
     }
     /// The sprite of image file `index`, or null if there is none.

@@ -7,10 +7,10 @@
 class SelfCrossPromotionHandler
     : public promo::SingleAppHandler<SelfCrossPromotionHandler, promo::kSelfCrossPromoNames> {
     TRACTOR_COMPONENT(SelfCrossPromotionHandler)
-public:
+  public:
     static constexpr std::string_view bundleIdentifier = "com.lunvar.apps.beta";
 
-    engine::Button* OkBtn = nullptr;             ///< opens the store page as well
+    engine::Button* OkBtn = nullptr;            ///< opens the store page as well
     engine::GameObject* PromoWindow = nullptr;  ///< the pop-up; never shown or hidden here
 
     void Start() override { activate(); }
@@ -23,7 +23,7 @@ public:
     void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& v) override { commonOperations(v); }
 
-private:
+  private:
     friend class promo::SingleAppHandler<SelfCrossPromotionHandler, promo::kSelfCrossPromoNames>;
     friend class promo::PromoHandler<SelfCrossPromotionHandler, promo::kSelfCrossPromoNames>;
     void addButtonActions(const std::string& chosen);

@@ -9,7 +9,7 @@
 namespace promo {
 
 class SequenceWithData {
-public:
+  public:
     /// Starts target on owner at once; target writes what it produces into
     /// the slot it is given.
     SequenceWithData(engine::Component& owner,
@@ -25,7 +25,7 @@ public:
     /// The last value the wrapped sequence produced (false until it produces one).
     bool result() const { return *result_; }
 
-private:
+  private:
     static engine::Sequence run(engine::Sequence target, std::shared_ptr<bool> finished) {
         co_await target;
         *finished = true;

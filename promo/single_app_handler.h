@@ -14,7 +14,7 @@ template <class Self, const CacheNames& Names>
 class SingleAppHandler : public PromoHandler<Self, Names> {
     using Base = PromoHandler<Self, Names>;
 
-public:
+  public:
     engine::Image* PromoImage = nullptr;  ///< shows the chosen app's icon
     engine::Button* PlayBtn = nullptr;    ///< opens the chosen app's store page
     int randomNumberofApps = 0;           ///< index of the chosen app
@@ -51,7 +51,7 @@ public:
         if (!forceReplace && !Base::_updatesChecked) this->checkForUpdates();
     }
 
-protected:
+  protected:
     void addButtonActions(const std::string& chosen) {
         if (PlayBtn) PlayBtn->addListener(this->getBtnAction(chosen));
     }

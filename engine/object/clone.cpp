@@ -22,13 +22,14 @@ void registerWidgets(std::map<std::type_index, Copier>& table) {
         };
         table.emplace(std::type_index(typeid(T)), std::move(c));
     };
-    add.template operator()<RectTransform>([](const RectTransform& a, RectTransform& b, const CloneMap&) {
-        b.anchorMin = a.anchorMin;
-        b.anchorMax = a.anchorMax;
-        b.pivot = a.pivot;
-        b.anchoredPosition = a.anchoredPosition;
-        b.size = a.size;
-    });
+    add.template operator()<RectTransform>(
+        [](const RectTransform& a, RectTransform& b, const CloneMap&) {
+            b.anchorMin = a.anchorMin;
+            b.anchorMax = a.anchorMax;
+            b.pivot = a.pivot;
+            b.anchoredPosition = a.anchoredPosition;
+            b.size = a.size;
+        });
     add.template operator()<Text>([](const Text& a, Text& b, const CloneMap&) {
         b.text = a.text;
         b.fontSize = a.fontSize;
@@ -66,7 +67,9 @@ GameObject* CloneMap::operator()(GameObject* o) const {
     return it == copies_.end() ? o : it->second;
 }
 
-void registerCopier(std::type_index type, Copier copier) { copiers()[type] = std::move(copier); }
+void registerCopier(std::type_index type, Copier copier) {
+    copiers()[type] = std::move(copier);
+}
 
 GameObject* instantiate(const GameObject& original, GameObject* parent) {
     Engine& engine = Engine::current();
@@ -108,7 +111,8 @@ GameObject* instantiate(const GameObject& original, GameObject* parent) {
         }
     }
     for (auto& [from, to] : made) copiers()[std::type_index(typeid(*from))].fill(*from, *to, map);
-    for (auto& name : missing) Log::error("instantiate: " + name + " cannot be copied; left out of " + original.name);
+    for (auto& name : missing)
+        Log::error("instantiate: " + name + " cannot be copied; left out of " + original.name);
 
     root->setActive(original.activeSelf());
     return root;

@@ -13,7 +13,7 @@ namespace engine {
 
 /// From originals to their copies, for one instantiate() call.
 class CloneMap {
-public:
+  public:
     /// The copy of o if o is part of the copied tree, else o itself.
     GameObject* operator()(GameObject* o) const;
     /// The same component on the copy if c sits on the copied tree, else c itself.
@@ -33,7 +33,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend GameObject* instantiate(const GameObject&, GameObject*);
     std::map<const GameObject*, GameObject*> copies_;
 };

@@ -33,19 +33,22 @@ std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes, std::s
         return nullptr;
     };
     if (bytes.empty()) return fail("no bytes");
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail("too large");
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return fail("too large");
     const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &channels))
         return fail(std::string("not a picture: ") + stbi_failure_reason());
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
-        return fail("picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+        return fail("picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels is too large");
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);
     if (!pixels) return fail(std::string("not a picture: ") + stbi_failure_reason());
     auto picture = std::make_shared<Picture>();
     picture->width = w;
     picture->height = h;
-    picture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    picture->rgba.assign(pixels,
+                         pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(pixels);
     return picture;
 }
@@ -59,8 +62,8 @@ std::shared_ptr<Picture> copyPicture(const Picture& from) {
     return to;
 }
 
-std::shared_ptr<Sprite> makeSprite(std::shared_ptr<const Picture> picture, glm::vec4 rect, glm::vec2 pivot,
-                                   float pixelsPerUnit) {
+std::shared_ptr<Sprite> makeSprite(std::shared_ptr<const Picture> picture, glm::vec4 rect,
+                                   glm::vec2 pivot, float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     if (picture) s->name = picture->name;
     s->picture = std::move(picture);

@@ -15,14 +15,15 @@ inline constexpr int kMaxImageSide = 4096;
 
 /// Decodes image bytes into RGBA8 pixels; null (and *error set) if they are
 /// not a picture or are larger than kMaxImageSide on a side.
-std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes,
+                                     std::string* error = nullptr);
 
 /// A new picture of the same size with a copy of every pixel.
 std::shared_ptr<Picture> copyPicture(const Picture& from);
 
 /// A sprite over `rect` (pixels: x, y, width, height) of a picture, with its
 /// pivot (0..1 of the rect) and pixels per world unit.
-std::shared_ptr<Sprite> makeSprite(std::shared_ptr<const Picture> picture, glm::vec4 rect, glm::vec2 pivot,
-                                   float pixelsPerUnit);
+std::shared_ptr<Sprite> makeSprite(std::shared_ptr<const Picture> picture, glm::vec4 rect,
+                                   glm::vec2 pivot, float pixelsPerUnit);
 
 }  // namespace engine

@@ -31,7 +31,9 @@ struct Sprite {
         return picture ? glm::vec2(picture->width, picture->height) : glm::vec2(0);
     }
     /// Width and height in world units (pixels / pixels per unit).
-    glm::vec2 worldSize() const { return pixelsPerUnit > 0 ? pixelSize() / pixelsPerUnit : glm::vec2(0); }
+    glm::vec2 worldSize() const {
+        return pixelsPerUnit > 0 ? pixelSize() / pixelsPerUnit : glm::vec2(0);
+    }
 };
 
 }  // namespace engine

@@ -37,8 +37,9 @@ std::string plainName(std::string_view name) {
 std::string fullPath(std::string_view name, const char* op) {
     std::string plain = plainName(name);
     if (plain.empty()) {
-        Log::error(std::string("Files: refused to ") + op + " '" + std::string(name) +
-                   (folder().empty() ? "': no data folder is set" : "': not a file of the data folder"));
+        Log::error(
+            std::string("Files: refused to ") + op + " '" + std::string(name) +
+            (folder().empty() ? "': no data folder is set" : "': not a file of the data folder"));
         return {};
     }
     return folder() + "/" + plain;
@@ -116,7 +117,9 @@ void Files::setDataFolder(std::string path) {
     folder() = std::move(path);
 }
 
-const std::string& Files::dataFolder() { return folder(); }
+const std::string& Files::dataFolder() {
+    return folder();
+}
 
 std::string Files::path(std::string_view name) {
     std::string plain = plainName(name);
@@ -129,7 +132,9 @@ bool Files::exists(std::string_view name) {
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> Files::readText(std::string_view name) { return readAll(name); }
+std::optional<std::string> Files::readText(std::string_view name) {
+    return readAll(name);
+}
 
 std::optional<std::vector<std::uint8_t>> Files::readBytes(std::string_view name) {
     auto text = readAll(name);

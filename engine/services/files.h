@@ -19,7 +19,7 @@
 namespace engine {
 
 class Files {
-public:
+  public:
     /// Sets the data folder (made if missing on the first write); empty turns file access off.
     static void setDataFolder(std::string path);
     /// The data folder, as set; empty when none is set.

@@ -155,7 +155,8 @@ struct WebWorker {
         if (t.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
             a.error = "response larger than " + std::to_string(t.options.maxBytes) + " bytes";
         } else if (code != CURLE_OK) {
-            a.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+            a.error =
+                t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
         } else if (a.status >= 400) {
             a.error = "HTTP error " + std::to_string(a.status);
         } else {
@@ -220,7 +221,8 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebOptions options) {
     request->url_ = std::move(url);
     request->options_ = options;
     auto guard = std::make_shared<FlightGuard>();
-    if (!allowedScheme(request->url_) || request->url_.find_first_of(" \r\n\t") != std::string::npos) {
+    if (!allowedScheme(request->url_) ||
+        request->url_.find_first_of(" \r\n\t") != std::string::npos) {
         Answer a;
         a.error = "unsupported URL (only http and https): " + request->url_;
         deliver(request, std::move(guard), std::move(a), &WebWorker::apply);
@@ -234,7 +236,11 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebOptions options) {
     return request;
 }
 
-std::size_t Web::inFlight() { return inFlightCount.load(); }
-std::size_t Web::answered() { return answeredCount.load(); }
+std::size_t Web::inFlight() {
+    return inFlightCount.load();
+}
+std::size_t Web::answered() {
+    return answeredCount.load();
+}
 
 }  // namespace engine

@@ -34,7 +34,7 @@ struct WebOptions {
 
 /// One GET request; read it on the main thread once done().
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
-public:
+  public:
     const std::string& url() const { return url_; }
     /// Whether the answer has reached the main thread.
     bool done() const { return done_; }
@@ -51,7 +51,7 @@ public:
     /// A wait that ends on the frame the answer arrives: `co_await r->completion()`.
     Wait completion() const;
 
-private:
+  private:
     friend class Web;
     friend struct WebWorker;
     std::string url_;
@@ -63,7 +63,7 @@ private:
 };
 
 class Web {
-public:
+  public:
     /// Starts a GET of url; the returned request completes on a later frame.
     static std::shared_ptr<WebRequest> get(std::string url, WebOptions options = {});
     /// Requests started and not yet completed on the main thread.

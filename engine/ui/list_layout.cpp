@@ -7,7 +7,8 @@ namespace engine {
 float VerticalList::contentHeight() const {
     float h = padding;
     for (auto* child : transform().children())
-        if (auto* rt = child->gameObject().getComponent<RectTransform>(); rt && child->gameObject().activeSelf())
+        if (auto* rt = child->gameObject().getComponent<RectTransform>();
+            rt && child->gameObject().activeSelf())
             h += rt->size.y + spacing;
     return h - (h > padding ? spacing : 0) + padding;
 }

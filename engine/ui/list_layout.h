@@ -9,7 +9,7 @@ namespace engine {
 /// by that many canvas units (the list's scroll position).
 class VerticalList : public Component {
     TRACTOR_COMPONENT(VerticalList)
-public:
+  public:
     float spacing = 8;
     float padding = 8;
     float scroll = 0;

@@ -1,0 +1,198 @@
+#include "scenes/promotion.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/image.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/ui/list_layout.h"
+#include "engine/ui/widgets.h"
+#include "promo/item_loader.h"
+#include "promo/item_view.h"
+#include "promo/more_apps_handler.h"
+#include "promo/more_apps_scroll_controller.h"
+#include "promo/native_ads_handler.h"
+#include "promo/promo_utils.h"
+#include "promo/self_cross_promotion_handler.h"
+
+namespace scenes {
+namespace {
+
+constexpr const char* kValuesFile = "promo/promo.json";
+
+using Json = nlohmann::json;
+
+struct Builder {
+    engine::Scene& scene;
+
+    engine::GameObject* widget(const std::string& name, engine::GameObject* parent,
+                               glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+        engine::GameObject* o = scene.create(name, parent);
+        auto* rt = o->addComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->pivot = anchor;
+        rt->anchoredPosition = pos;
+        rt->size = size;
+        return o;
+    }
+    engine::GameObject* centred(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                                glm::vec2 size) {
+        engine::GameObject* o = widget(name, parent, {0.5f, 0.5f}, pos, size);
+        o->getComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
+        return o;
+    }
+    engine::Image* image(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                         glm::vec2 size, glm::vec3 color = {1, 1, 1}) {
+        auto* img = centred(name, parent, pos, size)->addComponent<engine::Image>();
+        img->color = color;
+        return img;
+    }
+    engine::Text* text(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                       const std::string& t, float fontSize = 28) {
+        auto* txt = centred(name, parent, pos, {400, 40})->addComponent<engine::Text>();
+        txt->text = t;
+        txt->fontSize = fontSize;
+        return txt;
+    }
+    engine::Button* button(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                           const std::string& caption, glm::vec2 size = {200, 60}) {
+        engine::GameObject* o = centred(name, parent, pos, size);
+        o->addComponent<engine::Image>()->color = {0.15f, 0.55f, 0.2f};
+        auto* b = o->addComponent<engine::Button>();
+        text(name + "Text", o, {0, 0}, caption, 26);
+        return b;
+    }
+};
+
+/// Shows `target` when `b` is pressed (or hides it with on = false).
+void showOnClick(engine::Button* b, engine::GameObject* target, bool on) {
+    b->addListener([t = engine::Ref<engine::GameObject>(target), on] {
+        if (auto* o = t.get()) o->setActive(on);
+    });
+}
+
+std::shared_ptr<const engine::Sprite> iconAsset(const std::string& file) {
+    auto bytes = engine::readAsset(file);
+    std::string why = "cannot be read";
+    std::shared_ptr<engine::Picture> picture;
+    if (bytes) {
+        picture = engine::decodeImage(
+            {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, &why);
+    }
+    if (!picture) {
+        engine::Log::error("Promotion: icon assets/" + file + " " + why);
+        return nullptr;
+    }
+    picture->name = file;
+    return engine::makeSprite(picture, glm::vec4(0, 0, picture->width, picture->height),
+                              glm::vec2(0.5f), promo::kPixelsPerUnit);
+}
+
+Json readValues() {
+    auto text = engine::readAsset(kValuesFile);
+    Json values = text ? Json::parse(*text, nullptr, false) : Json();
+    if (!values.is_object()) {
+        engine::Log::error(std::string("Promotion: assets/") + kValuesFile +
+                           (text ? " is not a JSON object" : " cannot be read") +
+                           "; promotion is off");
+        return Json::object();
+    }
+    return values;
+}
+
+template <class H>
+void configure(H* handler, const Json& values, const char* key) {
+    const Json& v = values.contains(key) && values[key].is_object() ? values[key] : Json::object();
+    handler->configFileUrl = v.value("configFileUrl", std::string());
+    handler->logOn = v.value("logOn", false);
+}
+
+void buildNativeAds(Builder& b, engine::GameObject* canvas, const Json& values) {
+    engine::GameObject* panel = b.widget("NativeAdsPanel", canvas, {1, 0}, {-24, 24}, {240, 280});
+    panel->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f};
+    auto* handler = panel->addComponent<NativeAdsHandler>();
+    configure(handler, values, "nativeAds");
+    b.text("NativeAdsLabel", panel, {-90, 118}, "Ad", 20);
+    handler->PromoImage = b.image("NativeAdsImage", panel, {0, 30}, {128, 128});
+    handler->PlayBtn = b.button("NativeAdsPlayBtn", panel, {0, -95}, "PLAY", {180, 56});
+}
+
+void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values) {
+    engine::GameObject* holder =
+        b.widget("SelfCrossPromotion", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* handler = holder->addComponent<SelfCrossPromotionHandler>();
+    configure(handler, values, "selfCrossPromo");
+
+    engine::GameObject* window = b.centred("PromoWindow", canvas, {0, 0}, {560, 460});
+    window->addComponent<engine::Image>()->color = {0.95f, 0.95f, 0.9f};
+    b.text("PromoWindowTitle", window, {0, 190}, "Try our other game!", 32);
+    handler->PromoWindow = window;
+    handler->PromoImage = b.image("PromoWindowImage", window, {0, 50}, {192, 192});
+    handler->PlayBtn = b.button("PromoWindowPlayBtn", window, {-120, -150}, "PLAY");
+    handler->OkBtn = b.button("PromoWindowOkBtn", window, {120, -150}, "OK");
+    showOnClick(b.button("PromoWindowCloseBtn", window, {250, 200}, "X", {56, 56}), window, false);
+    window->setActive(false);
+
+    showOnClick(b.button("FeaturedAppBtn", canvas, {560, 300}, "FREE GAME", {180, 60}), window,
+                true);
+}
+
+void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values) {
+    const Json& v = values.contains("moreApps") && values["moreApps"].is_object()
+                        ? values["moreApps"]
+                        : Json::object();
+    // The page: a title, the scrolling content and a way back.
+    engine::GameObject* page = b.centred("MoreAppsPage", canvas, {0, 0}, {1280, 720});
+    page->addComponent<engine::Image>()->color = {0.08f, 0.1f, 0.12f};
+    b.text("MoreAppsTitle", page, {0, 320}, "MORE GAMES", 40);
+    engine::GameObject* viewport = b.centred("MoreAppsViewport", page, {0, -30}, {960, 580});
+    engine::GameObject* content =
+        b.widget("MoreAppsContent", viewport, {0.5f, 1}, {0, 0}, {960, 0});
+    auto* fitter = content->addComponent<engine::VerticalList>();
+    showOnClick(b.button("MoreAppsBackBtn", page, {-540, 320}, "BACK", {160, 56}), page, false);
+    page->setActive(false);
+
+    // The row every list entry is copied from, kept out of sight.
+    engine::GameObject* templates =
+        b.widget("MoreAppsTemplates", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::GameObject* row = b.centred("MoreAppsRow", templates, {0, 0}, {920, 112});
+    row->addComponent<engine::Image>()->color = {0.18f, 0.2f, 0.24f};
+    auto* view = row->addComponent<ItemView>();
+    view->icon = b.image("Icon", row, {-390, 0}, {96, 96});
+    view->appName = b.text("AppName", row, {-80, 0}, "", 30);
+    view->btn = b.button("Btn", row, {350, 0}, "GET", {160, 60});
+    templates->setActive(false);
+
+    auto* moreBtn = b.button("MoreAppsBtn", canvas, {-540, -300}, "MORE GAMES", {220, 64});
+    showOnClick(moreBtn, page, true);
+
+    engine::GameObject* holder = b.widget("MoreApps", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* list = holder->addComponent<MoreAppsScrollController>();
+    list->_itemTemplate = view;
+    list->_fitter = fitter;
+    auto* loader = holder->addComponent<ItemLoader>();
+    if (v.contains("staticItems") && v["staticItems"].is_array())
+        for (const auto& item : v["staticItems"]) {
+            if (!item.is_object()) continue;
+            ItemElement e;
+            e.AppName = item.value("AppName", std::string());
+            e.AppId = item.value("AppId", std::string());
+            e.AppIcon = iconAsset(item.value("AppIcon", std::string()));
+            loader->AndroidApps.push_back(std::move(e));
+        }
+    auto* handler = holder->addComponent<MoreAppsHandler>();
+    configure(handler, values, "moreApps");
+    handler->_moreAppsBtn = moreBtn;
+}
+
+}  // namespace
+
+void addPromotion(engine::Scene& scene, engine::GameObject* canvas) {
+    const Json values = readValues();
+    Builder b{scene};
+    buildNativeAds(b, canvas, values);
+    buildPopUp(b, canvas, values);
+    buildMoreApps(b, canvas, values);
+}
+
+}  // namespace scenes

@@ -1,0 +1,71 @@
+// Decoding pictures and making sprites.
+#include "engine/render/image.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> encodePng(int w, int h) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
+    for (int i = 0; i < w * h; ++i) {
+        rgba[static_cast<std::size_t>(i * 4)] = static_cast<std::uint8_t>(i % 256);
+        rgba[static_cast<std::size_t>(i * 4 + 3)] = 255;
+    }
+    int len = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), w * 4, w, h, 4, &len);
+    std::vector<std::uint8_t> out(png, png + len);
+    STBIW_FREE(png);
+    return out;
+}
+
+TEST(ImageTest, DecodesAPngIntoRgbaPixels) {
+    auto png = encodePng(3, 2);
+    std::string why;
+    auto picture = engine::decodeImage(png, &why);
+    ASSERT_TRUE(picture) << why;
+    EXPECT_EQ(picture->width, 3);
+    EXPECT_EQ(picture->height, 2);
+    ASSERT_EQ(picture->rgba.size(), 24u);
+    EXPECT_EQ(picture->rgba[4], 1);  // second pixel's red
+    EXPECT_EQ(picture->rgba[23], 255);
+}
+
+TEST(ImageTest, BytesThatAreNoPictureOrTooLargeAreRefused) {
+    std::vector<std::uint8_t> text{'<', 'h', 't', 'm', 'l', '>'};
+    // A PNG whose header claims 5000 x 5000 pixels.
+    auto huge = encodePng(1, 1);
+    huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = 0x88;
+    huge[20] = 0, huge[21] = 0, huge[22] = 0x13, huge[23] = 0x88;
+    auto truncated = encodePng(16, 16);
+    truncated.resize(truncated.size() / 2);
+    for (const auto& bytes : {text, huge, truncated, std::vector<std::uint8_t>{}}) {
+        std::string why;
+        EXPECT_EQ(engine::decodeImage(bytes, &why), nullptr);
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(ImageTest, ASpriteOf128PixelsAt40PerUnitIs3Point2UnitsWide) {
+    auto picture = engine::decodeImage(encodePng(128, 128));
+    ASSERT_TRUE(picture);
+    auto copy = engine::copyPicture(*picture);
+    EXPECT_EQ(copy->rgba, picture->rgba);
+    EXPECT_NE(copy.get(), picture.get());
+    auto sprite = engine::makeSprite(copy, glm::vec4(0, 0, 128, 128), glm::vec2(0.5f), 40);
+    EXPECT_FLOAT_EQ(sprite->worldSize().x, 3.2f);
+    EXPECT_FLOAT_EQ(sprite->worldSize().y, 3.2f);
+    EXPECT_EQ(sprite->pivot, glm::vec2(0.5f));
+    EXPECT_EQ(sprite->picture, copy);
+}
+
+}  // namespace
