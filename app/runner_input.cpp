@@ -1,25 +1,12 @@
 // Runner commands that put fingers on the screen.
-#include <memory>
-
 #include "app/runner.h"
 #include "engine/input/input.h"
 
 namespace runner {
 namespace {
 
-// The script's fingers, installed with the first `touch` and gone with the run.
 engine::Input& scriptInput(Runner& r) {
-    static engine::Input* current = nullptr;
-    std::string& note = r.notes()["input"];
-    if (note.empty() || !current) {
-        auto input = std::make_shared<engine::Input>();
-        input->install(r.engine());
-        current = input.get();
-        // The frame hooks live as long as the run; so does the input.
-        r.onFrame([input] {});
-        note = "installed";
-    }
-    return *current;
+    return engine::Input::of(r.engine());
 }
 
 engine::TouchPhase phaseNamed(const std::string& name) {

@@ -9,18 +9,12 @@ Input*& Input::installed() {
     return in;
 }
 
-Input::Input() = default;
-
-Input::~Input() {
-    if (engine_ && Engine::exists() && &Engine::current() == engine_) engine_->removeSystem(this);
-    if (installed() == this) installed() = nullptr;
+Input::Input() {
+    installed() = this;
 }
 
-void Input::install(Engine& engine) {
-    if (engine_ && Engine::exists() && &Engine::current() == engine_) engine_->removeSystem(this);
-    engine_ = &engine;
-    engine.addSystem(this);
-    installed() = this;
+Input::~Input() {
+    if (installed() == this) installed() = nullptr;
 }
 
 void Input::hold(const Touch& t) {

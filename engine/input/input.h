@@ -31,8 +31,9 @@ class Input : public System {
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    /// Adds this input to `engine`'s systems; it becomes the one game code reads.
-    void install(Engine& engine);
+    /// The engine's input, made and added to its systems on first use; game
+    /// code reads the most recently made one.
+    static Input& of(Engine& engine) { return engine.system<Input>(); }
 
     // Feeding (backends) ------------------------------------------------------
     /// From the next frame on, the finger `t.fingerId` is as given, every
@@ -67,7 +68,6 @@ class Input : public System {
     std::vector<Touch> current_;  // what game code reads this frame
     glm::vec3 pendingAcceleration_{0, -1, 0};
     glm::vec3 acceleration_{0, -1, 0};
-    Engine* engine_ = nullptr;
 };
 
 }  // namespace engine

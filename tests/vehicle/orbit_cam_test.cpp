@@ -30,7 +30,6 @@ TEST(ClampAngle, WrapsOnceThenClamps) {
 class Orbit : public SmallScene {
   protected:
     Orbit() {
-        input.install(e);
         target = make("Tractor", {5, 0, 5});
         camera = make("OrbitCamera");
         camera->transform().setEulerAngles({30, 0, 0});
@@ -56,7 +55,7 @@ class Orbit : public SmallScene {
     glm::vec3 offset() const {
         return camera->transform().position() - target->transform().position();
     }
-    engine::Input input;
+    engine::Input& input = engine::Input::of(e);
     engine::GameObject* target = nullptr;
     engine::GameObject* camera = nullptr;
     OrbitCam* cam = nullptr;

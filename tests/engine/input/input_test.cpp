@@ -22,7 +22,6 @@ class Touches : public ::testing::Test {
     Touches() {
         e.registerScene(0, "T", [](engine::Scene& s) { s.create("w")->addComponent<Watcher>(); });
         e.loadSceneNow(0);
-        input.install(e);
         w = e.find("w")->getComponent<Watcher>();
         e.frame(1.0 / 60);
         w->seen.clear();
@@ -36,7 +35,7 @@ class Touches : public ::testing::Test {
         return t;
     }
     engine::Engine e;
-    engine::Input input;
+    engine::Input& input = engine::Input::of(e);
     Watcher* w = nullptr;
 };
 
