@@ -1,6 +1,7 @@
 #include "vehicle/orbit_cam.h"
 
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 
 using engine::Input;
 using engine::Transform;
@@ -19,6 +20,9 @@ void OrbitCam::Start() {
     const glm::vec3 e = transform().eulerAngles();
     x = e.y;
     y = e.x;
+    // The orbit sets the pose every frame; contacts must not spin the camera.
+    if (auto* body = gameObject().getComponent<engine::Rigidbody>())
+        body->constraints = body->constraints | engine::RigidbodyConstraints::FreezeRotation;
 }
 
 void OrbitCam::LateUpdate() {

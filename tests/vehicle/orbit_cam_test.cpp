@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "vehicle/support/small_scene.h"
 
 using engine::Touch;
@@ -175,6 +176,21 @@ TEST_F(Orbit, APoseTiltedUpIsClampedToTheTopLimit) {
     EXPECT_NEAR(up->y, 80, 1e-4);
     EXPECT_NEAR(up->x, 40, 1e-3);
     EXPECT_NEAR(other->transform().eulerAngles().x, 80, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Orbit, FreezesTheRotationOfARigidBodyOnTheCamera) {
+    engine::GameObject* other = make("BodyCamera");
+    auto* body = other->addComponent<engine::Rigidbody>();
+    body->constraints = engine::RigidbodyConstraints::FreezePositionY;
+    other->addComponent<OrbitCam>()->target = target;
+    frames(1);
+    EXPECT_TRUE(body->frozen(engine::RigidbodyConstraints::FreezeRotation));
+    EXPECT_TRUE(body->frozen(engine::RigidbodyConstraints::FreezePositionY));
+    EXPECT_FALSE(body->frozen(engine::RigidbodyConstraints::FreezePositionX));
 }
 
 }  // namespace
