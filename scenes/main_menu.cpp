@@ -273,6 +273,12 @@ void Builder::buildSettings(GameObject* canvas) {
     click(menu_->Arrow_Btn);
     bind(menu_->Arrow_Btn, "Arrow");
 
+    // The short way to a level: the alternate level and tractor menu.
+    auto* quick = button("QuickLevelsButton", p, {420, -250}, "Quick levels", {240, 80});
+    click(quick);
+    quick->getComponent<engine::Button>()->addListener(
+        [] { engine::Engine::current().loadScene("LevelSelect"); });
+
     // Saving the settings closes the panel behind the loading cover.
     auto* save = button("SaveButton", p, {0, -250}, "Save", {240, 80});
     bind(save, "OpenMain_4m_Setting");
