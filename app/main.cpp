@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "app/window.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/files.h"
@@ -25,11 +26,15 @@ struct Options {
     bool headless = false;
     double seconds = 60;
     bool fullscreen = false;
+    std::string screenshot;
+    int frames = 90;
+    std::string size;
 };
 
 int usage() {
     std::cerr
         << "usage: tractor [--scene N] [--data DIR] [--headless [--seconds S]] [--fullscreen]\n"
+           "               [--size WxH] [--screenshot FILE [--frames N]]\n"
            "       tractor script FILE [--data DIR]\n";
     return 2;
 }
@@ -72,6 +77,12 @@ int main(int argc, char** argv) {
             o.seconds = std::atof(next().c_str());
         else if (a == "--fullscreen")
             o.fullscreen = true;
+        else if (a == "--screenshot")
+            o.screenshot = next();
+        else if (a == "--frames")
+            o.frames = std::atoi(next().c_str());
+        else if (a == "--size")
+            o.size = next();
         else
             return usage();
     }
@@ -98,8 +109,18 @@ int main(int argc, char** argv) {
     openStore(folder);
     engine::Files::setDataFolder(folder);
 
-    // The window arrives with the renderer; until then the game plays headless
-    // on the virtual clock.
+    if (!o.headless) {
+        app::WindowRun run;
+        run.scene = o.scene;
+        run.fullscreen = o.fullscreen;
+        run.screenshot = o.screenshot;
+        run.frames = o.frames > 0 ? o.frames : 1;
+        if (!o.size.empty() && !app::parseSize(o.size, run.width, run.height)) return usage();
+        const int code = app::runWindow(engine, run);
+        engine::Prefs::close();
+        engine::Log::removeSink(console);
+        return code;
+    }
     engine.loadSceneNow(o.scene);
     const long frames = static_cast<long>(o.seconds * 60);
     for (long f = 0; f < frames; ++f) engine.frame(1.0 / 60.0);

@@ -279,7 +279,8 @@ void UiPainter::picture(const ui::Rect& r, const std::shared_ptr<const Sprite>& 
                          {u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}, col(tint));
 }
 
-void UiPainter::buttonFace(const ui::Rect& r0, glm::vec4 colour, bool pressed, bool enabled) {
+void UiPainter::buttonFace(const ui::Rect& r0, glm::vec4 colour, bool pressed, bool enabled,
+                           float roundness) {
     ui::Rect r = r0;
     if (pressed) {  // pressed: sinks a little and darkens
         const glm::vec2 inset = r.size() * 0.03f;
@@ -293,7 +294,7 @@ void UiPainter::buttonFace(const ui::Rect& r0, glm::vec4 colour, bool pressed, b
     } else if (pressed) {
         c *= 0.72f;
     }
-    const float round = std::min(r.size().x, r.size().y) * 0.22f;
+    const float round = std::min(r.size().x, r.size().y) * roundness;
     ui::Rect shadow{r.min + glm::vec2(0, -std::max(2.0f, r.size().y * 0.06f)), r.max};
     rect(shadow, {0, 0, 0, 0.35f * colour.a}, round);
     rect(r, glm::vec4(c, colour.a), round);

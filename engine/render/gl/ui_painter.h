@@ -54,7 +54,8 @@ class UiPainter {
     void picture(const ui::Rect& r, const std::shared_ptr<const Sprite>& sprite, glm::vec4 tint,
                  float degrees = 0, float fill = 1);
     /// A button face with its state (pressed darker, disabled grey) and a caption.
-    void buttonFace(const ui::Rect& r, glm::vec4 colour, bool pressed, bool enabled);
+    void buttonFace(const ui::Rect& r, glm::vec4 colour, bool pressed, bool enabled,
+                    float roundness = 0.22f);
     /// Width in pixels of `s` drawn `size` pixels tall.
     float textWidth(const std::string& s, float size, bool bold = false) const;
 

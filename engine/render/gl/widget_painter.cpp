@@ -90,6 +90,18 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
             if (!sprite) sprite = textures::icon("steering_wheel");
             const glm::vec4 t = held ? glm::vec4(glm::vec3(tint) * 0.85f, tint.a) : tint;
             picture(r, sprite, t, wheel->angle());
+        } else if (sprite && btn &&
+                   (sprite == textures::icon("rounded") || sprite == textures::icon("circle"))) {
+            // A plain face shape on a button is drawn as a themed face with its states.
+            const glm::vec3 face = leftWhite(glm::vec3(tint)) ? kAccent : glm::vec3(tint);
+            if (sprite == textures::icon("circle")) {
+                const float side = std::min(r.size().x, r.size().y);
+                buttonFace(
+                    {r.centre() - glm::vec2(side * 0.5f), r.centre() + glm::vec2(side * 0.5f)},
+                    glm::vec4(face, tint.a), held, usable, 0.5f);
+            } else {
+                buttonFace(r, glm::vec4(face, tint.a), held, usable);
+            }
         } else if (sprite) {
             glm::vec4 t = tint;
             if (!usable)

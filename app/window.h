@@ -1,0 +1,27 @@
+#pragma once
+// The game in a window: the frame loop with vsync and a 60 fps cap, input,
+// drawing, sound and the ad overlays; or, with a screenshot file, a fixed
+// number of frames drawn off screen and written as a PNG.
+#include <string>
+
+#include "engine/engine.h"
+
+namespace app {
+
+struct WindowRun {
+    int scene = 0;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string screenshot;  ///< when set: draw `frames` frames hidden, write this PNG, quit
+    int frames = 90;
+    bool sound = true;
+};
+
+/// Plays `run.scene` in a window until the player quits; returns the exit code
+/// (1 with an error line when no window can be opened).
+int runWindow(engine::Engine& engine, const WindowRun& run);
+
+/// Parses "WxH"; false when it is not two positive numbers.
+bool parseSize(const std::string& text, int& width, int& height);
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "app/window.h"
+#include "app/window_ads.h"
+#include "engine/audio/sdl_audio.h"
+#include "engine/input/input.h"
+#include "engine/services/log.h"
+#include "engine/window/screen.h"
+#include "engine/window/window.h"
+#include "engine/window/window_input.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+
+}  // namespace
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+        w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int runWindow(engine::Engine& engine, const WindowRun& run) {
+    const bool shooting = !run.screenshot.empty();
+    engine::window::Options o;
+    o.width = run.width;
+    o.height = run.height;
+    o.fullscreen = run.fullscreen && !shooting;
+    o.hidden = shooting;
+    o.vsync = !shooting;
+    std::unique_ptr<engine::window::Window> window;
+    std::unique_ptr<engine::window::Screen> screen;
+    try {
+        window = std::make_unique<engine::window::Window>(o);
+        screen = std::make_unique<engine::window::Screen>(*window);
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("The game cannot open its window: ") + e.what());
+        return 1;
+    }
+    engine::window::WindowInput events(*window, engine::Input::of(engine));
+    AdScreen ads;
+    events.setFilter(&ads);
+    screen->addOverlay(&ads);
+    std::unique_ptr<engine::audio::SdlAudio> sound;
+    if (run.sound && !shooting) sound = engine::audio::SdlAudio::open();
+    if (!shooting) engine.useRealWallClock(true);
+
+    // The splash starts the services every later scene relies on (the ad
+    // service keeps itself alive), so a scene opened directly comes after it.
+    if (run.scene != 0) engine.loadSceneNow(0);
+    engine.loadSceneNow(run.scene);
+    auto last = Clock::now();
+    auto next = last;
+    double shown = 0;
+    for (long frame = 0;; ++frame) {
+        if (!events.poll()) break;
+        events.endEvents();
+
+        const auto now = Clock::now();
+        double dt = shooting ? kFrame : std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.frame(dt);
+        if (sound) sound->update();
+        shown += dt;
+        screen->draw(shown, static_cast<float>(dt), &events);
+
+        if (shooting && frame + 1 >= run.frames) {
+            auto pic = window->readPixels();
+            return engine::window::writePng(*pic, run.screenshot) ? 0 : 1;
+        }
+        window->swap();
+        if (!shooting) {
+            // vsync paces most displays; the cap keeps fast ones (and ones
+            // without vsync) from drawing more than 60 frames a second.
+            next +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+            const auto after = Clock::now();
+            if (next > after)
+                std::this_thread::sleep_until(next);
+            else if (after - next > std::chrono::milliseconds(100))
+                next = after;  // fell behind: don't race
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+// Sound through SDL audio: the clips the game plays are made in code at start
+// (a click, a checkpoint chime, a level-complete jingle, a fail sting, rain,
+// an engine hum) and picked by the clip's name. The engine hum follows the
+// live EngineSound's speed; rain plays while a ParticleRain is live; the
+// global volume applies to everything.
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+
+namespace engine::audio {
+
+class SdlAudio : public AudioOutput {
+  public:
+    /// Opens the default output device and installs itself as the audio
+    /// output; null (and an error line) when there is no device.
+    static std::unique_ptr<SdlAudio> open();
+    ~SdlAudio() override;
+
+    void play(const AudioClip& clip, float volume, bool loop) override;
+    /// Once a frame on the main thread: volume, hum, rain, stopped loops.
+    void update();
+
+    struct Mixer;
+
+  private:
+    SdlAudio() = default;
+    std::unique_ptr<Mixer> mixer_;
+    unsigned device_ = 0;
+};
+
+}  // namespace engine::audio
