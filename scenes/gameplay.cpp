@@ -1,10 +1,234 @@
-#include "core/scene_start.h"
+// Scene 2, "Gameplay": the builder's entry and the interface (HUD, the
+// instruction, pause and settings panels, the end-of-level panels and their
+// buttons). The world and the vehicles are in gameplay_world.cpp and
+// gameplay_vehicles.cpp; the values in assets/gameplay/ and assets/levels/.
+#include <stdexcept>
+
+#include "core/keys.h"
+#include "engine/render/textures.h"
+#include "engine/services/prefs.h"
+#include "engine/ui/drive_widgets.h"
+#include "missions/game_play.h"
+#include "missions/pause_game.h"
+#include "scenes/gameplay_build.h"
 #include "scenes/scenes.h"
+#include "vehicle/anim_control.h"
 
 namespace scenes {
 
-// Only the start-of-scene rule for now; the scene's own content comes with
-// its components.
-void buildGameplay(engine::Scene& scene) { scene.create("SceneStart")->addComponent<SceneStart>(); }
+void buildGameplay(engine::Scene& scene) {
+    gameplay::Values values = gameplay::readValues();
+    gameplay::Builder(scene, std::move(values), engine::Prefs::getInt(keys::Level),
+                      engine::Prefs::getInt(keys::Control))
+        .build();
+}
 
 }  // namespace scenes
+
+namespace scenes::gameplay {
+namespace {
+using engine::GameObject;
+using engine::Value;
+}  // namespace
+
+Builder::Builder(engine::Scene& scene, Values values, int level, int control)
+    : s_(scene), v_(std::move(values)), level_(level), control_(control) {}
+
+void Builder::build() {
+    buildEnvironment();
+    buildLevels();
+    buildInterface();
+    buildVehicles();
+}
+
+// ------------------------------------------------------------------ widgets
+
+GameObject* Builder::widget(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            glm::vec2 size) {
+    auto* o = s_.create(name, parent);
+    auto* rt = o->addComponent<engine::RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->size = size;
+    return o;
+}
+
+GameObject* Builder::stretch(const std::string& name, GameObject* parent, float dim) {
+    auto* o = s_.create(name, parent);
+    auto* rt = o->addComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->size = {0, 0};
+    if (dim > 0) {
+        auto* img = o->addComponent<engine::Image>();
+        img->color = {0, 0, 0};
+        img->alpha = dim;
+    }
+    return o;
+}
+
+engine::Text* Builder::text(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            const std::string& t, float fontSize) {
+    auto* o = widget(name, parent, pos, {640, fontSize * 3.2f});
+    auto* tx = o->addComponent<engine::Text>();
+    tx->text = t;
+    tx->fontSize = fontSize;
+    return tx;
+}
+
+GameObject* Builder::button(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            const std::string& caption, glm::vec2 size, const char* icon) {
+    auto* o = widget(name, parent, pos, size);
+    o->addComponent<engine::Image>()->sprite = engine::textures::icon("rounded");
+    o->addComponent<engine::Button>();
+    if (icon) {
+        auto* i = widget("Icon", o, {0, 0}, size * 0.6f);
+        i->addComponent<engine::Image>()->sprite = engine::textures::icon(icon);
+    }
+    if (!caption.empty()) text("Caption", o, {0, 0}, caption, 28);
+    return o;
+}
+
+template <class C>
+void Builder::bind(GameObject* o, const char* op, std::vector<Value> args) {
+    C probe;
+    int arity = -1;
+    if (!engine::findOperation(probe, op, &arity) || arity != static_cast<int>(args.size()))
+        throw std::logic_error(std::string(C::ClassName) + " has no operation " + op);
+    // The live component is looked up at the click: which controller runs
+    // depends on the level, and a button outlives nothing it calls.
+    o->getComponent<engine::Button>()->addListener([op, args] {
+        if (C* c = engine::Engine::current().findLive<C>()) engine::findOperation(*c, op)(args);
+    });
+}
+
+// -------------------------------------------------------------------- HUD
+
+void Builder::buildInterface() {
+    auto* canvas = stretch("Canvas", nullptr);
+    buildHud(canvas);
+    buildPanels(canvas);
+
+    auto* pause = s_.create("PauseMenu")->addComponent<PauseGame>();
+    pause->Paused = ui_.paused;
+    pause->ster = ui_.steerChoice;
+    pause->tillt = ui_.tiltChoice;
+    pause->Both = ui_.buttonsChoice;
+    pause->SettingPannel = ui_.settings;
+}
+
+void Builder::buildHud(GameObject* canvas) {
+    auto* hud = stretch("Hud", canvas);
+    widget("TimerIcon", hud, {-90, 318}, {48, 48})->addComponent<engine::Image>()->sprite =
+        engine::textures::icon("timer");
+    ui_.timer = text("TimerText", hud, {40, 318}, v_.text("timer"), 40);
+    widget("CheckIcon", hud, {-580, 318}, {48, 48})->addComponent<engine::Image>()->sprite =
+        engine::textures::icon("checkpoint");
+    ui_.checks = text("CheckText", hud, {-440, 318}, v_.text("checks"), 36);
+
+    bind<PauseGame>(button("PauseButton", hud, {590, 310}, "", {80, 80}, "pause"), "PauesGame");
+    bind<PauseGame>(button("SettingsButton", hud, {490, 310}, "", {80, 80}, "settings"),
+                    "OpenSettingPannel");
+
+    // The camera cycle and the steer / tilt pair belong to the checkpoint
+    // controller; a cargo level has neither.
+    const bool checkpointController = !cargoLevel();
+    ui_.cameraButton = button("CameraButton", hud, {590, 210}, "", {80, 80}, "camera");
+    bind<GamePlay>(ui_.cameraButton, "CameraChange");
+    ui_.cameraButton->setActive(checkpointController);
+    // A pair of toggles: the one on show offers the other scheme.
+    ui_.ster = button("SteerToggle", hud, {590, 110}, "", {80, 80}, "steering_wheel");
+    bind<GamePlay>(ui_.ster, "Steer");
+    bind<PauseGame>(ui_.ster, "Steer");
+    ui_.tillt = button("TiltToggle", hud, {590, 110}, "", {80, 80}, "tilt");
+    bind<GamePlay>(ui_.tillt, "Tilt");
+    bind<PauseGame>(ui_.tillt, "Tilt");
+    const bool tiltInUse = control_ == 1;
+    ui_.ster->setActive(checkpointController && tiltInUse);
+    ui_.tillt->setActive(checkpointController && !tiltInUse);
+
+    ui_.joyStick = stretch("JoyStick", hud);
+    auto* wheel = widget("SteeringWheel", ui_.joyStick, {-480, -200}, {240, 240});
+    wheel->addComponent<engine::Image>()->sprite = engine::textures::icon("steering_wheel");
+    engine::SteeringWheelControl::attach(*wheel);
+    auto* gas = widget("GasButton", ui_.joyStick, {540, -220}, {130, 170});
+    gas->addComponent<engine::Image>()->sprite = engine::textures::icon("gas");
+    engine::DriveButton::attach(*gas, engine::DriveButton::Action::Accelerate);
+    auto* brake = widget("BrakeButton", ui_.joyStick, {390, -240}, {130, 130});
+    brake->addComponent<engine::Image>()->sprite = engine::textures::icon("brake");
+    engine::DriveButton::attach(*brake, engine::DriveButton::Action::Brake);
+
+    // The on-site controls, shown by the on-site switch.
+    ui_.buton1 = button("Buton1", hud, {-260, -250}, v_.text("lift"), {200, 80});
+    bind<AnimControl>(ui_.buton1, "LiftUp");
+    ui_.buton2 = button("Buton2", hud, {0, -250}, v_.text("lower"), {200, 80});
+    bind<AnimControl>(ui_.buton2, "ChangeNewMaterial");
+    ui_.butonHand = button("ButonHand", hud, {260, -250}, v_.text("hand"), {220, 80});
+    bind<GamePlay>(ui_.butonHand, "OnLevelComplete");
+    for (GameObject* o : {ui_.buton1, ui_.buton2, ui_.butonHand}) o->setActive(false);
+}
+
+// ------------------------------------------------------------------ panels
+
+void Builder::buildPanels(GameObject* canvas) {
+    const Level* level = currentLevel();
+
+    ui_.instructionPanel = stretch("InstructionPanel", canvas, 0.6f);
+    text("Title", ui_.instructionPanel, {0, 180},
+         level ? "LEVEL " + std::to_string(level_ + 1) + ": " + level->title
+               : v_.text("instructionTitle"),
+         44);
+    ui_.instruction =
+        text("InsText", ui_.instructionPanel, {0, 30}, v_.text("instructionTitle"), 36);
+    bind<GamePlay>(button("InstructionOk", ui_.instructionPanel, {0, -180},
+                          v_.text("instructionOk"), {240, 80}),
+                   "InstExit");
+    ui_.instructionPanel->setActive(false);
+
+    ui_.paused = stretch("Paused", canvas, 0.6f);
+    text("Title", ui_.paused, {0, 180}, v_.text("paused"), 52);
+    bind<PauseGame>(button("ResumeButton", ui_.paused, {0, 40}, v_.text("resume")), "ResumeGame");
+    bind<PauseGame>(button("PauseRetry", ui_.paused, {-140, -80}, v_.text("retry")), "RetryGame");
+    bind<PauseGame>(button("PauseHome", ui_.paused, {140, -80}, v_.text("home")), "Home");
+    ui_.paused->setActive(false);
+
+    ui_.settings = stretch("SettingPannel", canvas, 0.6f);
+    text("Title", ui_.settings, {0, 200}, v_.text("settings"), 48);
+    auto* steer = button("SteerChoice", ui_.settings, {-260, 40}, v_.text("steer"));
+    bind<PauseGame>(steer, "Steer");
+    auto* tilt = button("TiltChoice", ui_.settings, {0, 40}, v_.text("tilt"));
+    bind<PauseGame>(tilt, "Tilt");
+    auto* both = button("ButtonsChoice", ui_.settings, {260, 40}, v_.text("buttons"));
+    bind<PauseGame>(both, "BothWay");
+    ui_.steerChoice = steer->getComponent<engine::Button>();
+    ui_.tiltChoice = tilt->getComponent<engine::Button>();
+    ui_.buttonsChoice = both->getComponent<engine::Button>();
+    bind<PauseGame>(button("RateButton", ui_.settings, {-140, -150}, v_.text("rate")), "OpenUrl",
+                    {Value(v_.rateLink)});
+    bind<PauseGame>(button("SettingsClose", ui_.settings, {140, -150}, v_.text("close")),
+                    "CloseSettingPannel");
+    ui_.settings->setActive(false);
+
+    // The end-of-level panels, one of which a controller shows.
+    auto endPanel = [&](const char* name, const std::string& title, const char* prefix) {
+        auto* p = stretch(name, canvas, 0.65f);
+        text("Title", p, {0, 170}, title, 56);
+        bind<PauseGame>(button(std::string(prefix) + "Home", p, {-260, -150}, v_.text("home")),
+                        "Home");
+        bind<PauseGame>(button(std::string(prefix) + "Retry", p, {0, -150}, v_.text("retry")),
+                        "RetryGame");
+        p->setActive(false);
+        return p;
+    };
+    ui_.completePanel = endPanel("LevelCompletePanel", v_.text("complete"), "Complete");
+    ui_.nextBtn = button("NextBtn", ui_.completePanel, {260, -150}, v_.text("next"));
+    bind<PauseGame>(ui_.nextBtn, "Next");
+    ui_.gameOverPanel = endPanel("GameOverPanel", v_.text("gameOver"), "GameOver");
+    ui_.failPanel = endPanel("LevelFailPanel", v_.text("fail"), "Fail");
+
+    // Over everything while the end-of-level banner and interstitial come up.
+    ui_.loadAds = stretch("LoadADs", canvas, 0.85f);
+    text("Text", ui_.loadAds, {0, 0}, v_.text("loadingAds"), 40);
+    ui_.loadAds->setActive(false);
+}
+
+}  // namespace scenes::gameplay

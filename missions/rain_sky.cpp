@@ -1,0 +1,7 @@
+#include "missions/rain_sky.h"
+
+#include "engine/render/environment.h"
+
+void RainSky::OnEnable() {
+    if (auto* env = engine::Environment::active()) env->makeRainy();
+}

@@ -1,0 +1,189 @@
+#pragma once
+// Builds scene 2, "Gameplay": the 14 levels, the four vehicles with their
+// level controller, the HUD, the pause and settings panels and the end-of-level
+// panels. Every value a designer tunes comes from assets/gameplay/scene.json
+// and the level files it lists (assets/levels/levelNN.json).
+//
+// The stored level decides, when the scene is built, which controller each
+// vehicle carries: the level file's "controller" (GamePlay or GamePlay1), so
+// that exactly the controller running the level is live. A level number
+// without a level file gets the checkpoint controller, which reports it and
+// ends the level cleanly.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+
+class GamePlay;
+class GamePlay1;
+class MissionController;
+class PauseGame;
+
+namespace scenes::gameplay {
+
+/// A position and rotation (Euler degrees) in the world.
+struct Placement {
+    glm::vec3 position{0};
+    glm::vec3 rotation{0};
+};
+
+/// An object of the world: scenery, a marker, a volume.
+struct Thing {
+    enum class Body { None, Solid, Trigger };
+    std::string name, mesh, tag = "Untagged", texture;
+    Placement at;
+    glm::vec3 scale{1};
+    glm::vec3 color{1};
+    Body collider = Body::None;
+    glm::vec3 size{1}, center{0};  // collider box, in the object's space
+    bool active = true;
+    std::vector<std::string> components;  // LevelFail, Passanger
+    float pess = 0;                       // a passenger's starting walk parameter
+};
+
+/// One stop of a level's route, in driving order.
+struct RoutePoint {
+    enum class Kind { Checkpoint, Checkpoint2, Parking, End, Completing };
+    Kind kind = Kind::Checkpoint;
+    glm::vec3 position{0};
+    std::optional<float> heading;  // default: along the road into it
+};
+
+/// The on-site control switch of a level (ThirdScript).
+struct OnSite {
+    glm::vec3 cylinder{0}, check{0}, block{0};
+    Placement camera, lift;
+};
+
+struct Level {
+    std::string file, title, controller, road;
+    int time = 0;
+    Placement start;
+    std::optional<glm::vec3> p1;
+    std::vector<RoutePoint> route;
+    std::optional<Placement> truckSetPos;
+    std::optional<Placement> finish;  // a finish volume (LevelComplete on the vehicle)
+    std::optional<OnSite> onSite;
+    std::vector<Thing> objects;
+};
+
+struct VehicleModel {
+    std::string name, mesh, paint;
+    float scale = 1;
+};
+
+struct CameraSpec {
+    std::string name;
+    Placement at;  // in the vehicle's space
+    float depth = 0;
+    bool active = false;
+};
+
+struct Values {
+    std::vector<Level> levels;           // 14, by level number
+    std::vector<VehicleModel> vehicles;  // 4, by vehicle index
+    float mass = 1;
+    glm::vec3 colliderSize{1}, colliderCenter{0};
+    std::array<glm::vec3, 4> corners{};  // front-left, front-right, rear-left, rear-right
+    float frontWheelScale = 1, rearWheelScale = 1;
+    std::vector<glm::vec3> wheelColors;  // one per wheel set
+    Thing flag, arrow, guideArrow, join1, join2;
+    float hitchSeconds = 1;
+    std::vector<CameraSpec> cameras;
+    glm::vec3 towAt{0};
+    std::vector<std::string> towPaints;  // 7
+    std::vector<Thing> cargo;            // at least 7
+    glm::vec2 terrainSize{500};
+    std::vector<std::string> terrainLayers;
+    float roadWidth = 8;
+    int rainParticles = 2500;
+    std::string clipName;
+    float clipSeconds = 0.2f;
+    std::map<std::string, std::string> texts;
+    std::string rateLink;
+
+    /// A text of the scene (an error names the missing key).
+    const std::string& text(const std::string& key) const;
+};
+
+/// Reads and checks scene.json and every level file; throws with the file name.
+Values readValues();
+
+inline constexpr int kLevelCount = 14;
+inline constexpr int kVehicleCount = 4;
+inline constexpr int kTowCars = 7;
+inline constexpr int kCargoChoices = 7;
+
+class Builder {
+  public:
+    /// `level` and `control` are the stored "Level" and "Control".
+    Builder(engine::Scene& scene, Values values, int level, int control);
+    void build();
+
+  private:
+    // World (gameplay_world.cpp).
+    void buildEnvironment();
+    void buildLevels();
+    void buildLevel(engine::GameObject* root, const Level& level);
+    void buildRoute(engine::GameObject* root, const Level& level);
+    /// Returns the on-site camera.
+    engine::GameObject* buildOnSite(engine::GameObject* root, const OnSite& site);
+    engine::GameObject* thing(const Thing& t, engine::GameObject* parent);
+    engine::GameObject* marker(const std::string& name, engine::GameObject* parent,
+                               const Placement& at);
+
+    // Vehicles (gameplay_vehicles.cpp).
+    void buildVehicles();
+    engine::GameObject* buildVehicle(int index);
+    void wireShared(MissionController& c, engine::GameObject* vehicle);
+
+    // Interface (gameplay.cpp).
+    void buildInterface();
+    void buildHud(engine::GameObject* canvas);
+    void buildPanels(engine::GameObject* canvas);
+    engine::GameObject* widget(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                               glm::vec2 size);
+    engine::GameObject* stretch(const std::string& name, engine::GameObject* parent, float dim = 0);
+    engine::Text* text(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                       const std::string& t, float fontSize = 32);
+    engine::GameObject* button(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                               const std::string& caption, glm::vec2 size = {220, 72},
+                               const char* icon = nullptr);
+    /// A click runs the operation of the live component of class C, looked up when clicked.
+    template <class C>
+    void bind(engine::GameObject* button, const char* op, std::vector<engine::Value> args = {});
+
+    const Level* currentLevel() const;
+    bool cargoLevel() const;
+
+    engine::Scene& s_;
+    Values v_;
+    int level_;
+    int control_;
+
+    // What the vehicles' controllers are wired to.
+    std::vector<engine::GameObject*> levelRoots_;
+    std::vector<engine::Transform*> starts_, truckSetPos_;
+    engine::GameObject* rain_ = nullptr;
+    engine::AudioSource* cpSource_ = nullptr;
+    struct Ui {
+        engine::GameObject *completePanel = nullptr, *gameOverPanel = nullptr, *failPanel = nullptr,
+                           *nextBtn = nullptr, *instructionPanel = nullptr, *loadAds = nullptr,
+                           *paused = nullptr, *settings = nullptr, *ster = nullptr,
+                           *tillt = nullptr, *joyStick = nullptr, *buton1 = nullptr,
+                           *buton2 = nullptr, *butonHand = nullptr, *cameraButton = nullptr;
+        engine::Text *timer = nullptr, *checks = nullptr, *instruction = nullptr;
+        engine::Button *steerChoice = nullptr, *tiltChoice = nullptr, *buttonsChoice = nullptr;
+    } ui_;
+    engine::GameObject* cameraOn_ = nullptr;  // the on-site camera of the current level
+    std::vector<engine::GameObject*> vehicles_;
+};
+
+}  // namespace scenes::gameplay

@@ -1,0 +1,216 @@
+// The gameplay scene's vehicles: every vehicle the garage can choose (index 0
+// to 3), shown by CarActive from the stored "Vehicle". Each carries its fit-out
+// (ChangeWheels), the vehicle package's controller, a rigid body and collider,
+// and the controller of the stored level with everything it is wired to: its
+// cameras, arrow, tow hitch, the seven cars to tow and the cargo pieces.
+#include <memory>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/meshes.h"
+#include "engine/render/textures.h"
+#include "missions/game_play.h"
+#include "missions/game_play1.h"
+#include "missions/level_complete.h"
+#include "missions/parking_hitch.h"
+#include "missions/third_script.h"
+#include "platform/vehicle/vehicle_package.h"
+#include "scenes/gameplay_build.h"
+#include "vehicle/car_active.h"
+#include "vehicle/change_wheels.h"
+
+namespace scenes::gameplay {
+namespace {
+
+using engine::GameObject;
+
+std::shared_ptr<engine::Material> paint(const std::string& name, glm::vec3 color,
+                                        const std::string& texture = {}) {
+    auto m = std::make_shared<engine::Material>();
+    m->name = name;
+    m->color = color;
+    if (!texture.empty()) m->mainTexture = engine::textures::get(texture);
+    return m;
+}
+
+GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
+                       std::string_view mesh, glm::vec3 at, glm::vec3 scale,
+                       std::shared_ptr<engine::Material> m) {
+    auto* o = s.create(name, parent);
+    o->transform().setLocalPosition(at);
+    o->transform().setLocalScale(scale);
+    auto* r = o->addComponent<engine::Renderer>();
+    r->mesh = std::string(mesh);
+    if (m) r->materials.push_back(std::move(m));
+    return o;
+}
+
+GameObject* findChild(GameObject* parent, const std::string& name) {
+    for (auto* t : parent->transform().children())
+        if (t->gameObject().name == name) return &t->gameObject();
+    return nullptr;
+}
+
+}  // namespace
+
+const Level* Builder::currentLevel() const {
+    if (level_ < 0 || level_ >= static_cast<int>(v_.levels.size())) return nullptr;
+    return &v_.levels[static_cast<std::size_t>(level_)];
+}
+
+bool Builder::cargoLevel() const {
+    const Level* l = currentLevel();
+    return l && l->controller == "GamePlay1";
+}
+
+void Builder::buildVehicles() {
+    auto* holder = s_.create("Vehicles");
+    auto* carActive = holder->addComponent<CarActive>();
+    for (int k = 0; k < kVehicleCount; ++k) vehicles_.push_back(buildVehicle(k));
+    carActive->Car = vehicles_;
+}
+
+GameObject* Builder::buildVehicle(int index) {
+    const VehicleModel& vm = v_.vehicles[static_cast<std::size_t>(index)];
+    auto* car = s_.create(vm.name);
+    car->tag = "Player";
+    car->setActive(false);  // CarActive shows the stored vehicle
+
+    auto* body = meshObject(s_, "Body", car, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),
+                            paint(vm.name + "_Body", {1, 1, 1}, vm.paint));
+    auto* rb = car->addComponent<engine::Rigidbody>();
+    rb->mass = v_.mass;
+    auto* collider = car->addComponent<engine::Collider>();
+    collider->size = v_.colliderSize * vm.scale;
+    collider->center = v_.colliderCenter * vm.scale;
+    car->addComponent<platform::vehicle::VehicleController>();
+
+    auto* fit = car->addComponent<ChangeWheels>();
+    fit->Vehicle = vm.name;
+    std::vector<GameObject*>* lists[4] = {&fit->Fl_Wheels, &fit->Fr_Wheels, &fit->Rl_Wheels,
+                                          &fit->Rr_Wheels};
+    const char* corner[4] = {"FL", "FR", "RL", "RR"};
+    for (std::size_t set = 0; set < v_.wheelColors.size(); ++set) {
+        auto rim = paint("WheelSet" + std::to_string(set), v_.wheelColors[set]);
+        for (std::size_t c = 0; c < 4; ++c) {
+            const float size = c < 2 ? v_.frontWheelScale : v_.rearWheelScale;
+            auto* w = meshObject(s_, std::string(corner[c]) + "_Wheel" + std::to_string(set), body,
+                                 engine::meshes::Wheel, v_.corners[c], glm::vec3(size), rim);
+            w->setActive(set == 0);
+            lists[c]->push_back(w);
+        }
+    }
+    auto flagMat = paint(vm.name + "_Flag", {1, 1, 1}, std::string(engine::textures::FlagStrip));
+    flagMat->mainTextureScale = {engine::textures::FlagWidth, 1};
+    fit->Flag = meshObject(s_, "Flag", body, engine::meshes::Flag, v_.flag.at.position,
+                           v_.flag.scale, flagMat);
+    fit->Flag_Material = flagMat;
+    fit->Flag->setActive(false);
+
+    // The cameras, in the order the scene lists them; the first three make the
+    // camera button's cycle.
+    for (const CameraSpec& spec : v_.cameras) {
+        auto* cam = marker(spec.name, car, spec.at);
+        cam->addComponent<engine::Camera>()->depth = spec.depth;
+        cam->setActive(spec.active);
+    }
+
+    meshObject(s_, "Arrow", car, engine::meshes::Arrow, v_.arrow.at.position, v_.arrow.scale,
+               paint("Arrow", v_.arrow.color));
+    auto* guide =
+        meshObject(s_, "GuideArrow", car, engine::meshes::Arrow, v_.guideArrow.at.position,
+                   v_.guideArrow.scale, paint("GuideArrow", v_.guideArrow.color));
+
+    auto* join1 = meshObject(s_, "join1", car, engine::meshes::Box, v_.join1.at.position,
+                             v_.join1.scale, paint("Hitch", {0.3f, 0.3f, 0.3f}, "metal"));
+    join1->addComponent<engine::Animator>()->setEnabled(false);
+    join1->setActive(false);
+    auto* hook = meshObject(s_, "Hook", join1, engine::meshes::Cylinder, {0, 0, -0.6f},
+                            {0.4f, 0.2f, 0.4f}, paint("Hook", {0.8f, 0.2f, 0.1f}, "metal"));
+    hook->addComponent<engine::Animator>()->setEnabled(false);
+    hook->addComponent<ParkingHitch>()->HitchSeconds = v_.hitchSeconds;
+    auto* join2 = meshObject(s_, "join2", car, engine::meshes::Cylinder, v_.join2.at.position,
+                             v_.join2.scale, paint("TowBar", {0.2f, 0.2f, 0.2f}, "metal"));
+    join2->transform().setLocalEulerAngles({90, 0, 0});
+    join2->setActive(false);
+
+    std::vector<GameObject*> towCars;
+    for (int k = 0; k < kTowCars; ++k) {
+        auto* tow = meshObject(s_, "TowCar" + std::to_string(k), car, engine::meshes::TowCar,
+                               v_.towAt, glm::vec3(1),
+                               paint("TowCar" + std::to_string(k), {1, 1, 1},
+                                     v_.towPaints[static_cast<std::size_t>(k)]));
+        tow->setActive(false);
+        towCars.push_back(tow);
+    }
+
+    std::vector<GameObject*> cargo;
+    for (const Thing& piece : v_.cargo) {
+        Thing t = piece;
+        t.active = false;
+        auto* o = thing(t, car);
+        // Its own body: a piece that falls off is no longer part of the vehicle.
+        o->addComponent<engine::Rigidbody>()->mass = 40;
+        cargo.push_back(o);
+    }
+
+    if (cargoLevel()) {
+        auto* c = car->addComponent<GamePlay1>();
+        wireShared(*c, car);
+        c->LevelFailPanel = ui_.failPanel;
+        c->LoadADs = ui_.loadAds;
+        c->Rain = rain_;
+        c->Cargo = cargo;
+    } else {
+        auto* c = car->addComponent<GamePlay>();
+        wireShared(*c, car);
+        c->GameOverPanel = ui_.gameOverPanel;
+        c->InstructionPanel = ui_.instructionPanel;
+        c->InsText = ui_.instruction;
+        c->JoinCars = towCars;
+        c->ster = ui_.ster;
+        c->tillt = ui_.tillt;
+        c->DriveCamera = findChild(car, "DriveCamera");
+        c->Camera1 = findChild(car, "Camera1");
+        c->Camera2 = findChild(car, "Camera2");
+        c->CameraView = findChild(car, "CameraView");
+        c->TruckSetPos = truckSetPos_;
+        c->join1 = join1;
+        c->join2 = join2;
+    }
+    const Level* level = currentLevel();
+    if (level && level->finish) {
+        auto* finish = car->addComponent<LevelComplete>();
+        finish->CompletePanel = ui_.completePanel;
+        finish->NextBtn = ui_.nextBtn;
+    }
+    guide->setActive(level && level->onSite);
+    if (level && level->onSite) {
+        auto* site = car->addComponent<ThirdScript>();
+        site->Buton1 = ui_.buton1;
+        site->Buton2 = ui_.buton2;
+        site->arrow = guide;
+        site->CameraOn = cameraOn_;
+        site->JoyStick = ui_.joyStick;
+        site->ButonHand = ui_.butonHand;
+    }
+    return car;
+}
+
+void Builder::wireShared(MissionController& c, GameObject* vehicle) {
+    c.LevelCompletePanel = ui_.completePanel;
+    c.NextBtn = ui_.nextBtn;
+    c.TimerText = ui_.timer;
+    c.CheckText = ui_.checks;
+    c.Level = levelRoots_;
+    c.SetLevelTime.clear();
+    for (const Level& l : v_.levels) c.SetLevelTime.push_back(l.time);
+    c.PlayerStartingPoint = starts_;
+    c.Arrow = findChild(vehicle, "Arrow");
+    c.CpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
+    c.Source = cpSource_;
+}
+
+}  // namespace scenes::gameplay
