@@ -22,6 +22,12 @@ constexpr const char* kValuesFile = "promo/promo.json";
 
 using Json = nlohmann::json;
 
+/// A member's text, or empty when it is missing or not a text.
+std::string textOf(const Json& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 struct Builder {
     engine::Scene& scene;
 
@@ -103,21 +109,24 @@ Json readValues() {
 template <class H>
 void configure(H* handler, const Json& values, const char* key) {
     const Json& v = values.contains(key) && values[key].is_object() ? values[key] : Json::object();
-    handler->configFileUrl = v.value("configFileUrl", std::string());
-    handler->logOn = v.value("logOn", false);
+    handler->configFileUrl = textOf(v, "configFileUrl");
+    handler->logOn = v.contains("logOn") && v["logOn"].is_boolean() && v["logOn"].get<bool>();
 }
 
 void buildNativeAds(Builder& b, engine::GameObject* canvas, const Json& values) {
-    engine::GameObject* panel = b.widget("NativeAdsPanel", canvas, {1, 0}, {-24, 24}, {240, 280});
+    // The menu keeps its right-hand column for promotion: the pop-up's opener
+    // on top, this panel, then the more-apps button.
+    engine::GameObject* panel = b.centred("NativeAdsPanel", canvas, {500, 40}, {220, 250});
     panel->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f};
     auto* handler = panel->addComponent<NativeAdsHandler>();
     configure(handler, values, "nativeAds");
-    b.text("NativeAdsLabel", panel, {-90, 118}, "Ad", 20);
-    handler->PromoImage = b.image("NativeAdsImage", panel, {0, 30}, {128, 128});
-    handler->PlayBtn = b.button("NativeAdsPlayBtn", panel, {0, -95}, "PLAY", {180, 56});
+    b.text("NativeAdsLabel", panel, {-85, 108}, "Ad", 20);
+    handler->PromoImage = b.image("NativeAdsImage", panel, {0, 25}, {128, 128});
+    handler->PlayBtn = b.button("NativeAdsPlayBtn", panel, {0, -90}, "PLAY", {180, 52});
 }
 
-void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values) {
+void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values,
+                engine::Button* opener) {
     engine::GameObject* holder =
         b.widget("SelfCrossPromotion", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* handler = holder->addComponent<SelfCrossPromotionHandler>();
@@ -133,11 +142,11 @@ void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values) {
     showOnClick(b.button("PromoWindowCloseBtn", window, {250, 200}, "X", {56, 56}), window, false);
     window->setActive(false);
 
-    showOnClick(b.button("FeaturedAppBtn", canvas, {560, 300}, "FREE GAME", {180, 60}), window,
-                true);
+    showOnClick(opener, window, true);
 }
 
-void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values) {
+void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values,
+                   engine::Button* moreBtn) {
     const Json& v = values.contains("moreApps") && values["moreApps"].is_object()
                         ? values["moreApps"]
                         : Json::object();
@@ -163,7 +172,6 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values) {
     view->btn = b.button("Btn", row, {350, 0}, "GET", {160, 60});
     templates->setActive(false);
 
-    auto* moreBtn = b.button("MoreAppsBtn", canvas, {-540, -300}, "MORE GAMES", {220, 64});
     showOnClick(moreBtn, page, true);
 
     engine::GameObject* holder = b.widget("MoreApps", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -175,9 +183,9 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values) {
         for (const auto& item : v["staticItems"]) {
             if (!item.is_object()) continue;
             ItemElement e;
-            e.AppName = item.value("AppName", std::string());
-            e.AppId = item.value("AppId", std::string());
-            e.AppIcon = iconAsset(item.value("AppIcon", std::string()));
+            e.AppName = textOf(item, "AppName");
+            e.AppId = textOf(item, "AppId");
+            e.AppIcon = iconAsset(textOf(item, "AppIcon"));
             loader->AndroidApps.push_back(std::move(e));
         }
     auto* handler = holder->addComponent<MoreAppsHandler>();
@@ -190,9 +198,12 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values) {
 void addPromotion(engine::Scene& scene, engine::GameObject* canvas) {
     const Json values = readValues();
     Builder b{scene};
+    // What the menu shows first, then the pages they open, which cover it.
+    auto* opener = b.button("FeaturedAppBtn", canvas, {500, 250}, "FREE GAME", {200, 60});
     buildNativeAds(b, canvas, values);
-    buildPopUp(b, canvas, values);
-    buildMoreApps(b, canvas, values);
+    auto* moreBtn = b.button("MoreAppsBtn", canvas, {500, -160}, "MORE GAMES", {220, 64});
+    buildMoreApps(b, canvas, values, moreBtn);
+    buildPopUp(b, canvas, values, opener);
 }
 
 }  // namespace scenes

@@ -67,7 +67,6 @@ struct WebWorker {
         CURL* easy = nullptr;
         std::string body;
         bool tooBig = false;
-        char errorText[CURL_ERROR_SIZE] = {};
     };
 
     std::mutex mutex;
@@ -143,7 +142,6 @@ struct WebWorker {
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_USERAGENT, "tractor/1");
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebWorker::onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -155,8 +153,9 @@ struct WebWorker {
         if (t.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
             a.error = "response larger than " + std::to_string(t.options.maxBytes) + " bytes";
         } else if (code != CURLE_OK) {
-            a.error =
-                t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+            // curl's wording of the failure class: the same line every time,
+            // whatever the timing (its detailed text carries milliseconds).
+            a.error = curl_easy_strerror(code);
         } else if (a.status >= 400) {
             a.error = "HTTP error " + std::to_string(a.status);
         } else {
