@@ -43,7 +43,7 @@ Rect centred(glm::vec2 c, glm::vec2 size) {
 
 }  // namespace
 
-AdScreen::AdScreen() {
+AdScreen::AdScreen(bool interactive) : interactive_(interactive) {
     platform::ads::setAdOverlay(this);
 }
 
@@ -138,7 +138,7 @@ std::vector<AdScreen::Control> AdScreen::controls(glm::vec2 screen) const {
 
 void AdScreen::tick() {
     // A rewarded ad pays once its countdown has run.
-    if (fullScreen_.empty()) return;
+    if (fullScreen_.empty() || !interactive_) return;
     FullScreen& f = fullScreen_.back();
     if (paysReward(f.kind) && !f.rewarded && elapsed() - f.openedAt >= RewardSeconds) {
         f.rewarded = true;

@@ -18,7 +18,9 @@ class AdScreen : public platform::ads::AdOverlay,
                  public engine::window::ScreenOverlay,
                  public engine::window::PointerFilter {
   public:
-    AdScreen();
+    /// `interactive`: a player is watching, so rewarded ads pay when their
+    /// countdown ends. A passive screen (the runner's pictures) only shows.
+    explicit AdScreen(bool interactive = true);
     ~AdScreen() override;
 
     // What the SDKs report.
@@ -71,6 +73,7 @@ class AdScreen : public platform::ads::AdOverlay,
     std::vector<std::pair<std::string, double>> altAds_;  // placement, opened at
     std::string altBanner_;
     std::map<int, std::string> pressed_;  // finger -> control it went down on
+    bool interactive_ = true;
 };
 
 }  // namespace app
