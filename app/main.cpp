@@ -15,6 +15,7 @@
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "platform/analytics/local_cloud.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -47,7 +48,11 @@ std::string freshTempFolder() {
     return buf.data();
 }
 
-bool openStore(const std::string& folder) {
+/// Points every service that keeps files at the data folder and opens the
+/// saved progress there.
+bool openDataFolder(const std::string& folder) {
+    engine::Files::setDataFolder(folder);
+    platform::setAnalyticsDataFolder(folder);
     if (!engine::ensureFolder(folder)) {
         engine::Log::error("Cannot make the data folder " + folder + "; progress will not be kept");
         return false;
@@ -94,8 +99,7 @@ int main(int argc, char** argv) {
         // A scenario is a fresh install unless it names a folder to keep.
         std::string folder = o.data.empty() ? freshTempFolder() : o.data;
         runner::Runner r(engine, std::cout, folder);
-        openStore(folder);
-        engine::Files::setDataFolder(r.dataDir());
+        openDataFolder(folder);
         int code = r.run(o.script);
         engine::Prefs::close();
         if (o.data.empty()) std::filesystem::remove_all(folder);
@@ -106,8 +110,7 @@ int main(int argc, char** argv) {
         (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << std::endl;
     });
     std::string folder = o.data.empty() ? engine::defaultDataFolder("tractor") : o.data;
-    openStore(folder);
-    engine::Files::setDataFolder(folder);
+    openDataFolder(folder);
 
     if (!o.headless) {
         app::WindowRun run;
