@@ -10,12 +10,15 @@ namespace scenes {
 void buildSplash(engine::Scene& scene) {
     scene.create("LoadingGame")->addComponent<LoadingGame>();
 
-    // The ad service starts here and keeps itself alive from then on.
-    auto* ads = scene.create("AdsManager")->addComponent<AdsScript>();
-    if (auto values = engine::readAsset("ads/ads_script.json"))
-        ads->applySceneValues(*values);
-    else
-        engine::Log::error("Splash: ads/ads_script.json is missing; ads stay off");
+    // The ad service starts here and keeps itself alive from then on; a
+    // second splash load finds the kept one and starts no second service.
+    if (engine::Engine::current().all<AdsScript>().empty()) {
+        auto* ads = scene.create("AdsManager")->addComponent<AdsScript>();
+        if (auto values = engine::readAsset("ads/ads_script.json"))
+            ads->applySceneValues(*values);
+        else
+            engine::Log::error("Splash: ads/ads_script.json is missing; ads stay off");
+    }
 
     // Analytics and push messages listen for the whole run; a second splash
     // load finds the kept one and adds none.
