@@ -55,7 +55,7 @@ class MeshBuilder {
     void torus(glm::vec3 centre, float radius, float tube, int sides, int tubeSides);
     /// A flat quad: corners a, b, c, d counter-clockwise seen from the side the normal faces.
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvMax = {1, 1});
-    /// A convex prism: an outline in x-y (counter-clockwise) extruded along z from z0 to z1.
+    /// A prism: a convex outline in x-y (counter-clockwise) extruded along z from z0 to z1.
     void prism(const std::vector<glm::vec2>& outline, float z0, float z1);
 
     MeshData finish();

@@ -160,14 +160,9 @@ void markers(MeshBuilder& b, std::string_view n) {
         b.color(vec3(1.0f, 0.55f, 0.05f));
         // Outline in x-y, pointing up +y; then laid flat so it points along +z.
         b.transform(glm::rotate(glm::mat4(1), kPi / 2, vec3(1, 0, 0)));
-        b.prism({{-0.18f, -0.5f},
-                 {0.18f, -0.5f},
-                 {0.18f, 0.0f},
-                 {0.38f, 0.0f},
-                 {0.0f, 0.5f},
-                 {-0.38f, 0.0f},
-                 {-0.18f, 0.0f}},
-                -0.06f, 0.06f);
+        // Shaft and head as two convex pieces (a fan only fills convex outlines).
+        b.prism({{-0.18f, -0.5f}, {0.18f, -0.5f}, {0.18f, 0.02f}, {-0.18f, 0.02f}}, -0.06f, 0.06f);
+        b.prism({{-0.38f, 0.0f}, {0.38f, 0.0f}, {0.0f, 0.5f}}, -0.06f, 0.06f);
         b.transform(glm::mat4(1));
     }
 }

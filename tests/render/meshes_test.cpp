@@ -1,0 +1,88 @@
+// Meshes built in code for every mesh name.
+#include "engine/render/meshes.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/mesh_data.h"
+
+namespace {
+
+namespace meshes = engine::meshes;
+
+TEST(MeshesTest, EveryNameBuildsAWellFormedMesh) {
+    for (auto name : meshes::names()) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_TRUE(meshes::known(name));
+        auto m = engine::buildMesh(name);
+        ASSERT_TRUE(m);
+        ASSERT_FALSE(m->parts.empty());
+        EXPECT_GT(m->triangleCount(), 0u);
+        EXPECT_EQ(m->indices.size() % 3, 0u);
+        std::size_t covered = 0;
+        for (const auto& part : m->parts) {
+            EXPECT_EQ(part.first, covered);
+            covered += part.count;
+        }
+        EXPECT_EQ(covered, m->indices.size());
+        for (auto i : m->indices) ASSERT_LT(i, m->vertices.size());
+        for (const auto& v : m->vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+        EXPECT_EQ(engine::buildMesh(name), m);  // built once, shared
+    }
+}
+
+TEST(MeshesTest, UnknownNamesBuildNothing) {
+    EXPECT_FALSE(meshes::known("teapot"));
+    EXPECT_EQ(engine::buildMesh("teapot"), nullptr);
+    EXPECT_EQ(engine::buildMesh(""), nullptr);
+}
+
+// Outward normals: the triangle's winding agrees with its normal, which is
+// what back-face culling relies on (a wrong winding makes a face vanish).
+TEST(MeshesTest, TrianglesWindTheWayTheirNormalsPoint) {
+    for (auto name : {meshes::Box, meshes::Cylinder, meshes::Sphere, meshes::Ring, meshes::Cone,
+                      meshes::Plane, meshes::Quad, meshes::Arrow, meshes::Ramp}) {
+        auto m = engine::buildMesh(name);
+        int agree = 0, total = 0;
+        for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const auto& a = m->vertices[m->indices[t]];
+            const auto& b = m->vertices[m->indices[t + 1]];
+            const auto& c = m->vertices[m->indices[t + 2]];
+            const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(n) < 1e-6f) continue;  // the slivers at a sphere's poles
+            ++total;
+            agree += glm::dot(n, a.normal + b.normal + c.normal) > 0;
+        }
+        EXPECT_EQ(agree, total) << name;
+    }
+}
+
+TEST(MeshesTest, PartsMatchTheMaterialSlotsScenesUse) {
+    // The lift's third slot is the one the lift animation swaps.
+    EXPECT_EQ(engine::buildMesh(meshes::Lift)->parts.size(), 3u);
+    // Vehicles: body then trim, so a first material paints the body only.
+    for (auto name : {meshes::Pickup, meshes::Tractor, meshes::TowCar})
+        EXPECT_GE(engine::buildMesh(name)->parts.size(), 2u) << name;
+    // The flag cloth spans the whole texture window, both faces.
+    auto flag = engine::buildMesh(meshes::Flag);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (std::uint32_t i = flag->parts[0].first; i < flag->parts[0].first + flag->parts[0].count;
+         ++i) {
+        lo = glm::min(lo, flag->vertices[flag->indices[i]].uv);
+        hi = glm::max(hi, flag->vertices[flag->indices[i]].uv);
+    }
+    EXPECT_EQ(lo, glm::vec2(0));
+    EXPECT_EQ(hi, glm::vec2(1));
+}
+
+TEST(MeshesTest, VehiclesStandOnTheGroundFacingForward) {
+    for (auto name : {meshes::Pickup, meshes::Tractor, meshes::TowCar}) {
+        auto m = engine::buildMesh(name);
+        EXPECT_GT(m->boundsMax.z - m->boundsMin.z, m->boundsMax.x - m->boundsMin.x)
+            << name << " is longer than wide";
+        EXPECT_GE(m->boundsMin.y, -0.01f)
+            << name;  // wheels below the body, nothing below the ground
+        EXPECT_LT(m->boundsMin.y, 0.8f) << name;
+    }
+}
+
+}  // namespace
