@@ -211,7 +211,9 @@ TEST_F(Startup, TheShippedSplashHasTestIdsAdsOnAndTheMenusBanners) {
     // The ad service survives the splash.
     engine->registerScene(1, "Menu", [](engine::Scene&) {});
     engine->loadScene(1);
-    frames(1);
+    // A few frames so the splash's other start-up (analytics) has answered
+    // before the engine goes: torn down mid-check it leaks its task.
+    frames(5);
     EXPECT_TRUE(AdsScript::instance == a);
 }
 
