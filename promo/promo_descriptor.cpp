@@ -7,6 +7,10 @@
 namespace promo {
 namespace {
 
+// The list's member: the list key followed by this platform's suffix (the
+// other platform's "-iOS" list is never read here).
+constexpr std::string_view kAppList = "AppsList";
+constexpr std::string_view kAndroid = "-Android";
 constexpr std::string_view kStorePage = "https://play.google.com/store/apps/details?id=";
 
 /// A member's value as the descriptor's text reader sees it.
@@ -35,7 +39,7 @@ std::optional<CrossPromoDescriptor> parseDescriptor(std::string_view json) {
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     CrossPromoDescriptor desc;
     desc.Version = versionOf(textOf(root, "Version").value_or(""));
-    auto list = root.find("AppsList-Android");
+    auto list = root.find(std::string(kAppList) + std::string(kAndroid));
     if (list != root.end()) {
         if (!list->is_array()) return std::nullopt;
         desc.AppsCount = static_cast<int>(list->size());

@@ -158,6 +158,7 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values,
     engine::GameObject* content =
         b.widget("MoreAppsContent", viewport, {0.5f, 1}, {0, 0}, {960, 0});
     auto* fitter = content->addComponent<engine::VerticalList>();
+    fitter->dragToScroll = true;
     showOnClick(b.button("MoreAppsBackBtn", page, {-540, 320}, "BACK", {160, 56}), page, false);
     page->setActive(false);
 

@@ -1,5 +1,8 @@
 #include "engine/ui/list_layout.h"
 
+#include <algorithm>
+
+#include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -11,6 +14,20 @@ float VerticalList::contentHeight() const {
             rt && child->gameObject().activeSelf())
             h += rt->size.y + spacing;
     return h - (h > padding ? spacing : 0) + padding;
+}
+
+float VerticalList::maxScroll() const {
+    const GameObject* parent = gameObject().parent();
+    const RectTransform* view = parent ? parent->getComponent<RectTransform>() : nullptr;
+    return std::max(0.0f, contentHeight() - (view ? view->size.y : 0.0f));
+}
+
+void VerticalList::Update() {
+    if (!dragToScroll) return;
+    // Screen y grows upward: a finger moving up brings later rows into view.
+    for (const Touch& t : Input::touches())
+        if (t.phase == TouchPhase::Moved) scroll += t.deltaPosition.y;
+    scroll = std::clamp(scroll, 0.0f, maxScroll());
 }
 
 void VerticalList::layout() {

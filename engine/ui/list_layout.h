@@ -6,15 +6,21 @@ namespace engine {
 
 /// Stacks the children's RectTransforms top to bottom, in child order, and
 /// sizes its own RectTransform to hold them. `scroll` moves the content up
-/// by that many canvas units (the list's scroll position).
+/// by that many canvas units (the list's scroll position); with
+/// dragToScroll, a finger moving on screen while the list is shown scrolls
+/// it, as far as the content reaches past its parent's height.
 class VerticalList : public Component {
     TRACTOR_COMPONENT(VerticalList)
   public:
     float spacing = 8;
     float padding = 8;
     float scroll = 0;
+    bool dragToScroll = false;
 
+    void Update() override;
     void LateUpdate() override { layout(); }
+    /// How far the content can scroll: its height beyond its parent's.
+    float maxScroll() const;
     /// Places every child now.
     void layout();
     /// Height of the content, padding included.
@@ -24,6 +30,7 @@ class VerticalList : public Component {
         v("spacing", spacing);
         v("padding", padding);
         v("scroll", scroll);
+        v("dragToScroll", dragToScroll);
     }
 };
 

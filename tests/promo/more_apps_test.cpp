@@ -2,6 +2,7 @@
 // more-apps button, and the real promotion widgets of a menu.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/list_layout.h"
 #include "promo/support/promo_fixture.h"
 #include "scenes/promotion.h"
@@ -29,12 +30,15 @@ class MoreAppsTest : public promo_test::PromoTest {
             view->appName = s.create("AppName", row)->addComponent<engine::Text>();
             view->btn = s.create("Btn", row)->addComponent<engine::Button>();
             templates->setActive(false);
-            content = s.create("Content");
+            engine::GameObject* viewport = s.create("Viewport");
+            viewport->addComponent<engine::RectTransform>()->size = {900, 250};
+            content = s.create("Content", viewport);
             content->addComponent<engine::RectTransform>();
 
             list = holder->addComponent<MoreAppsScrollController>();
             list->_itemTemplate = view;
             list->_fitter = content->addComponent<engine::VerticalList>();
+            list->_fitter->dragToScroll = true;
             if (withLoader) {
                 auto* loader = holder->addComponent<ItemLoader>();
                 int k = 0;
@@ -147,6 +151,32 @@ TEST_F(MoreAppsTest, FailedIconsDropTheirAppsAndWithNoIconTheListIsKept) {
     loadList(server.url("/m.json"), {{"Alpha", "", "com.alpha"}});
     EXPECT_EQ(titles(), std::vector<std::string>{"Alpha"});
     EXPECT_EQ(capture.lines("E: MoreAppsPage: Failded to load image").size(), 2u);
+}
+
+TEST_F(MoreAppsTest, AFingerScrollsTheListAsFarAsItsRowsGo) {
+    loadList(closedUrl(),
+             {{"A", "", "com.a"}, {"B", "", "com.b"}, {"C", "", "com.c"}, {"D", "", "com.d"}});
+    auto* fitter = list->_fitter;
+    // Four rows of 100 with 8 between and 8 around: 440, in a view of 250.
+    EXPECT_FLOAT_EQ(fitter->contentHeight(), 440);
+    EXPECT_FLOAT_EQ(fitter->maxScroll(), 190);
+    auto& input = engine::Input::of(*engine);
+    engine::Touch t;
+    t.fingerId = 1;
+    t.phase = engine::TouchPhase::Moved;
+    t.deltaPosition = {0, 40};
+    input.hold(t);
+    frames(3);
+    EXPECT_GT(fitter->scroll, 0);
+    frames(10);
+    EXPECT_FLOAT_EQ(fitter->scroll, 190);
+    EXPECT_FLOAT_EQ(content->child(0)->getComponent<engine::RectTransform>()->anchoredPosition.y,
+                    190 - 8);
+    t.deltaPosition = {0, -500};
+    input.hold(t);
+    frames(2);
+    EXPECT_FLOAT_EQ(fitter->scroll, 0);
+    input.liftAll();
 }
 
 TEST_F(MoreAppsTest, NothingToListKeepsTheButtonHidden) {
