@@ -131,7 +131,6 @@ class Builder {
 
         menu_->loding = stretch("Loading", canvas);
         auto* cover = menu_->loding->addComponent<engine::Image>();
-        cover->sprite = engine::textures::icon("rounded");
         cover->color = kShade;
         text("LoadingText", menu_->loding, {0, 0}, v_.loadingText, 40);
         menu_->loding->setActive(false);
@@ -202,6 +201,41 @@ class Builder {
         return o;
     }
 
+    static std::shared_ptr<engine::Material> material(std::string name, std::string_view texture) {
+        auto m = std::make_shared<engine::Material>();
+        m->name = std::move(name);
+        m->mainTexture = engine::textures::get(texture);
+        return m;
+    }
+
+    void prop(const std::string& name, std::string_view mesh, glm::vec3 at, float yaw,
+              float scale) {
+        auto* o = s_.create(name);
+        o->transform().setPosition(at);
+        o->transform().setEulerAngles({0, yaw, 0});
+        o->transform().setLocalScale(glm::vec3(scale));
+        o->addComponent<engine::Renderer>()->mesh = mesh;
+    }
+
+    // Big rear wheels and small front ones: the tractor mesh comes without.
+    void addWheels(GameObject* tractor) {
+        struct At {
+            const char* name;
+            glm::vec3 pos;
+            float size;
+        };
+        const At wheels[] = {{"WheelRL", {-1.05f, 0.75f, -1.2f}, 1.5f},
+                             {"WheelRR", {1.05f, 0.75f, -1.2f}, 1.5f},
+                             {"WheelFL", {-0.9f, 0.45f, 1.45f}, 0.9f},
+                             {"WheelFR", {0.9f, 0.45f, 1.45f}, 0.9f}};
+        for (const At& w : wheels) {
+            auto* o = s_.create(w.name, tractor);
+            o->transform().setLocalPosition(w.pos);
+            o->transform().setLocalScale(glm::vec3(w.size));
+            o->addComponent<engine::Renderer>()->mesh = engine::meshes::Wheel;
+        }
+    }
+
     // The showroom behind the vehicle panel: a turntable, the three tractors
     // on it (shown one at a time by the menu) and a camera looking at them.
     void buildTractors() {
@@ -210,9 +244,24 @@ class Builder {
         camera->transform().lookAt({0, 1.0f, 0});
         camera->addComponent<engine::Camera>();
 
+        // A farmyard behind the turntable, so the tractors stand somewhere.
+        auto* ground = s_.create("Ground");
+        ground->transform().setLocalScale({400, 1, 400});
+        auto* groundLook = ground->addComponent<engine::Renderer>();
+        groundLook->mesh = engine::meshes::Ground;
+        groundLook->materials.push_back(material("Ground", engine::textures::Grass));
+        prop("Barn", engine::meshes::Barn, {-14, 0, 22}, 200, 1);
+        prop("Silo", engine::meshes::Silo, {-2, 0, 30}, 0, 1);
+        prop("House", engine::meshes::House, {16, 0, 26}, 160, 1);
+        prop("Tree1", engine::meshes::Tree, {8, 0, 14}, 0, 1);
+        prop("Tree2", engine::meshes::Pine, {-24, 0, 8}, 0, 1.2f);
+        prop("Fence", engine::meshes::Fence, {4, 0, 9}, 0, 1);
+
         auto* podium = s_.create("Podium");
-        podium->transform().setLocalScale({7, 1, 7});
-        podium->addComponent<engine::Renderer>()->mesh = engine::meshes::Podium;
+        podium->transform().setLocalScale({6, 1, 6});
+        auto* podiumLook = podium->addComponent<engine::Renderer>();
+        podiumLook->mesh = engine::meshes::Podium;
+        podiumLook->materials.push_back(material("Podium", engine::textures::Metal));
 
         GameObject** slots[] = {&menu_->Tractor1, &menu_->Tractor2, &menu_->Tractor3};
         for (std::size_t k = 0; k < 3; ++k) {
@@ -232,6 +281,7 @@ class Builder {
                 mat->mainTexture = v_.paints.front();
                 menu_->Tractor1_M = mat;
             }
+            addWheels(o);
             o->setActive(false);
             *slots[k] = o;
         }
@@ -332,11 +382,11 @@ class Builder {
         menu_->Back->setActive(false);
 
         // Lock signs over a locked tractor: shown, never in the way of play.
-        menu_->LockedButton = image("Locked1", p, {0, 120}, {460, 110}, "rounded", kShade);
+        menu_->LockedButton = image("Locked1", p, {-340, -305}, {460, 110}, "rounded", kShade);
         image("Locked1Icon", menu_->LockedButton, {-180, 0}, {64, 64}, "lock");
         text("Locked1Text", menu_->LockedButton, {30, 0}, v_.lock1Text);
         menu_->LockedButton->setActive(false);
-        menu_->LockedButton2 = image("Locked2", p, {0, 120}, {460, 110}, "rounded", kShade);
+        menu_->LockedButton2 = image("Locked2", p, {-340, -305}, {460, 110}, "rounded", kShade);
         image("Locked2Icon", menu_->LockedButton2, {-180, 0}, {64, 64}, "lock");
         text("Locked2Text", menu_->LockedButton2, {30, 0}, v_.lock2Text);
         menu_->LockedButton2->setActive(false);
@@ -344,7 +394,7 @@ class Builder {
         // One swatch per paint of the first tractor, showing that paint.
         const float mid = static_cast<float>(v_.paints.size() - 1) / 2;
         for (std::size_t k = 0; k < v_.paints.size(); ++k) {
-            const glm::vec2 pos{120.0f * (static_cast<float>(k) - mid), -220};
+            const glm::vec2 pos{120.0f * (static_cast<float>(k) - mid), -190};
             auto* paint = soundButton("Paint" + std::to_string(k), p, pos, "", {96, 96});
             auto swatch = std::make_shared<engine::Sprite>();
             swatch->picture = v_.paints[k]->picture;
