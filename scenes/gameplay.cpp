@@ -11,6 +11,7 @@
 #include "missions/game_play.h"
 #include "missions/pause_game.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/moving_parts.h"
 #include "scenes/scenes.h"
 #include "vehicle/anim_control.h"
 
@@ -39,6 +40,7 @@ void Builder::build() {
     buildLevels();
     buildInterface();
     buildVehicles();
+    moving_parts::placeInGameplay(s_, vehicles_);
 }
 
 // ------------------------------------------------------------------ widgets

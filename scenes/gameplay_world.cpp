@@ -254,7 +254,7 @@ GameObject* Builder::buildOnSite(GameObject* root, const OnSite& site) {
     auto* control = lift->addComponent<AnimControl>();
     control->Lift = lift;
     control->Block = blockObject;
-    control->OMaterial = material("LiftRaised", {0.4f, 0.9f, 0.4f}, "wood");
+    control->OMaterial = material("LiftRaised", {0.4f, 0.9f, 0.4f}, "crate");
     control->NMaterial = material("LiftLoaded", {1, 1, 1}, "hay");
     return cam;
 }

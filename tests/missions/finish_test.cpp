@@ -1,6 +1,8 @@
 // The finish trigger in a cargo level: it completes the level but leaves the
 // cargo countdown running until the time scale drops, so the countdown can
 // still fail the level in that time.
+#include <algorithm>
+
 #include "missions/level_complete.h"
 #include "missions/mission_fixture.h"
 
@@ -47,6 +49,27 @@ TEST_F(CargoFinish, WithoutANewLevelThePanelComesAtOnceAndTimeStopsASecondLater)
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0001f);
     seconds(5);
     EXPECT_TRUE(cargo.fail) << "time held before the countdown ran out";
+}
+
+TEST_F(CargoFinish, FinishingTheLastLevelHidesTheNextButtonAndLogsEveryContact) {
+    Prefs::setInt(keys::Level, 13);
+    Prefs::setInt(keys::MissionCheck, 13);
+    LevelComplete* finish = nullptr;
+    load<GamePlay>({}, [&](engine::GameObject& v) { finish = v.addComponent<LevelComplete>(); });
+    finish->CompletePanel = completePanel;
+    finish->NextBtn = nextBtn;
+    // Level 13 is not in this small scene; its one level stands in for it.
+    levelRoot->setActive(true);
+    errors.clear();
+    infos.clear();
+    touch("End");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "in trigger check"), 1);
+    touch("Finish");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "in trigger check"), 2);
+    EXPECT_FALSE(nextBtn->activeSelf());
+    EXPECT_EQ(Prefs::getInt(keys::MissionCheck), 14);
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "14 is the next mission "), infos.end());
+    EXPECT_FALSE(find("Finish")) << "the finish volume is used up";
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ class MissionFixture : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> e;
     engine::GameObject* vehicle = nullptr;
+    engine::GameObject* levelRoot = nullptr;
     engine::GameObject *completePanel = nullptr, *failPanel = nullptr, *nextBtn = nullptr,
                        *instructionPanel = nullptr;
     engine::Text *timer = nullptr, *checks = nullptr, *instruction = nullptr;
@@ -100,7 +101,7 @@ class MissionFixture : public ::testing::Test {
 
     template <class C>
     void build(engine::Scene& s, const Level& level) {
-        auto* root = s.create("Level0");
+        auto* root = levelRoot = s.create("Level0");
         root->setActive(false);
         auto* start = s.create("Start", root);
         start->transform().setPosition({5, 0, 7});
