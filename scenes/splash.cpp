@@ -3,11 +3,13 @@
 #include "core/loading.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
+#include "scenes/looks.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
 
 void buildSplash(engine::Scene& scene) {
+    dressSplash(scene);
     scene.create("LoadingGame")->addComponent<LoadingGame>();
 
     // The ad service starts here and keeps itself alive from then on; a

@@ -122,7 +122,11 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
                 leftWhite(glm::vec3(tint)) ? glm::vec4(glm::vec3(kPanel), kPanel.a * tint.a) : tint;
             ui::Rect area = r;
             area.max.x = r.min.x + r.size().x * img->fillAmount();
-            const float round = std::min(r.size().x, r.size().y) < 24 ? 0 : 10 * scale();
+            // Bands and full-screen panels run to the screen's edges square.
+            const bool edgeToEdge =
+                r.size().x >= screen_.x * 0.95f || r.size().y >= screen_.y * 0.95f;
+            const float round =
+                std::min(r.size().x, r.size().y) < 24 || edgeToEdge ? 0 : 10 * scale();
             rect(area, c, round);
         }
     }

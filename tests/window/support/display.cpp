@@ -1,0 +1,115 @@
+#include "window/support/display.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace window_test {
+
+namespace {
+
+struct Xvfb {
+    pid_t pid = 0;
+    ~Xvfb() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+Xvfb& server() {
+    static Xvfb x;
+    return x;
+}
+
+bool startXvfb(std::string* why) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        if (why) *why = "no pipe for Xvfb";
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) dup2(devnull, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1440x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        if (why) *why = "cannot start Xvfb";
+        return false;
+    }
+    // Xvfb writes its display number once it is ready for clients.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        waitpid(pid, nullptr, 0);
+        if (why) *why = "Xvfb did not start (is it installed?)";
+        return false;
+    }
+    server().pid = pid;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+}  // namespace
+
+bool haveDisplay(std::string* why) {
+    static int state = 0;  // 0 unknown, 1 yes, 2 no
+    static std::string reason;
+    if (state == 0) {
+        const char* d = std::getenv("DISPLAY");
+        state = (d && *d) || startXvfb(&reason) ? 1 : 2;
+    }
+    if (why) *why = reason;
+    return state == 1;
+}
+
+Diff difference(const engine::Picture& a, const engine::Picture& b, int threshold) {
+    Diff d;
+    if (a.width != b.width || a.height != b.height) return d;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            int delta = 0;
+            for (int k = 0; k < 3; ++k)
+                delta = std::max(delta, std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])));
+            if (delta < threshold) continue;
+            ++d.count;
+            const glm::vec2 p(x, a.height - 1 - y);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p + glm::vec2(1));
+        }
+    if (d.count) d.box = {lo, hi};
+    return d;
+}
+
+int colourCount(const engine::Picture& p) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4 * 7)
+        seen.insert((p.rgba[i] >> 4) << 8 | (p.rgba[i + 1] >> 4) << 4 | (p.rgba[i + 2] >> 4));
+    return static_cast<int>(seen.size());
+}
+
+glm::vec3 colourAt(const engine::Picture& p, glm::vec2 s) {
+    const int x = std::clamp(static_cast<int>(s.x), 0, p.width - 1);
+    const int y = std::clamp(p.height - 1 - static_cast<int>(s.y), 0, p.height - 1);
+    const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
+    return glm::vec3(p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]) / 255.0f;
+}
+
+}  // namespace window_test
