@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
         engine::Log::removeSink(console);
         return code;
     }
+    // As in the window: the splash starts the services later scenes rely on.
+    if (o.scene != 0) engine.loadSceneNow(0);
     engine.loadSceneNow(o.scene);
     const long frames = static_cast<long>(o.seconds * 60);
     for (long f = 0; f < frames; ++f) engine.frame(1.0 / 60.0);
