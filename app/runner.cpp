@@ -48,7 +48,11 @@ std::vector<Word> splitLine(const std::string& line) {
             ++i;
             continue;
         }
-        if (c == '#') break;
+        // `#` opens a comment at the start of a line or before a blank;
+        // elsewhere it begins a target (`#Name`).
+        if (c == '#' && (words.empty() || i + 1 >= line.size() || line[i + 1] == ' ' ||
+                         line[i + 1] == '\t'))
+            break;
         Word w;
         if (c == '"') {
             w.quoted = true;

@@ -105,3 +105,10 @@ TEST(Startup, DontDesKeepsItsObjectWithItsStateThroughEveryLoad) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Startup, HashStartsACommentOrAnObjectTarget) {
+    auto r = script("# a comment line\nboot   # a trailing comment\nexpect active #LoadingGame yes\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+}  // namespace
