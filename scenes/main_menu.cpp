@@ -26,6 +26,17 @@ using json = nlohmann::json;
 namespace {
 constexpr const char* kValuesFile = "menu/main_menu.json";
 constexpr int kLevelCount = 14;  // the mission controllers' levels 0..13
+
+void readItems(const json& list, std::vector<std::string>& captions,
+               std::vector<glm::vec3>& colors) {
+    for (const auto& item : list) {
+        captions.push_back(item.at("caption").get<std::string>());
+        const auto rgb = item.at("rgb").get<std::vector<float>>();
+        if (rgb.size() != 3) throw std::runtime_error("an rgb needs three numbers");
+        colors.push_back(glm::vec3(rgb[0], rgb[1], rgb[2]) / 255.0f);
+    }
+}
+
 }  // namespace
 
 // Reads every value before a single object is made, so a bad file leaves a
@@ -71,17 +82,12 @@ Values readValues() {
             v.weathers.push_back({c.at("caption").get<std::string>(), c.at("value").get<int>()});
         if (v.times.empty() || v.weathers.empty())
             throw std::runtime_error("times and weathers need a choice each");
-        for (const auto& w : j.at("wheelSets")) {
-            v.wheelCaptions.push_back(w.at("caption").get<std::string>());
-            const auto rgb = w.at("rgb").get<std::vector<float>>();
-            if (rgb.size() != 3) throw std::runtime_error("an rgb needs three numbers");
-            v.wheelColors.push_back(glm::vec3(rgb[0], rgb[1], rgb[2]) / 255.0f);
-        }
+        readItems(j.at("wheelSets"), v.wheelCaptions, v.wheelColors);
         if (v.wheelCaptions.size() != MianMenu::WheelCount)
             throw std::runtime_error("wheelSets needs five sets");
-        v.flagCaptions = j.at("flags").get<std::vector<std::string>>();
+        readItems(j.at("flags"), v.flagCaptions, v.flagColors);
         if (v.flagCaptions.size() != MianMenu::FlagCount)
-            throw std::runtime_error("flags needs six captions");
+            throw std::runtime_error("flags needs six flags");
         return v;
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
@@ -98,6 +104,13 @@ GameObject* Builder::widget(const std::string& name, GameObject* parent, glm::ve
     auto* rt = o->addComponent<engine::RectTransform>();
     rt->anchoredPosition = pos;
     rt->size = size;
+    return o;
+}
+
+GameObject* Builder::backdrop(const std::string& name, GameObject* parent) {
+    auto* o = stretch(name, parent);
+    // A plain image draws as the dark panel shade: the showroom shows through.
+    o->addComponent<engine::Image>()->alpha = 0.75f;
     return o;
 }
 
@@ -230,7 +243,7 @@ void Builder::buildMain(GameObject* canvas) {
     text("Title", p, {0, 200}, v_.title, 60);
     coinLabel("Main", p, {-480, 230});
     // A new player goes to the garage first, then picks a mode and a level.
-    bind(button("PlayButton", p, {0, 20}, "Play", {320, 100}), "OpenGarage_4m_Main");
+    bind(button("PlayButton", p, {0, -150}, "Play", {320, 100}), "OpenGarage_4m_Main");
     bind(button("SettingsButton", p, {-420, -270}, "Settings", {200, 72}), "OpenSetting_4m_Main");
     bind(button("RateButton", p, {-180, -270}, "Rate us", {200, 72}), "OpenUrl",
          {Value(v_.rateLink)});
@@ -239,12 +252,12 @@ void Builder::buildMain(GameObject* canvas) {
     bind(button("QuitButton", p, {500, -270}, "Quit", {180, 72}), "Exit");
     // The right-hand side of the main panel is kept free for cross-promotion.
 #ifdef TRACTOR_HAS_PROMOTION
-    scenes::addPromotion(s_, canvas);
+    scenes::addPromotion(s_, p);
 #endif
 }
 
 void Builder::buildSettings(GameObject* canvas) {
-    auto* p = stretch("SettingPanel", canvas);
+    auto* p = backdrop("SettingPanel", canvas);
     menu_->Setting_Pannel = p;
     text("Title", p, {0, 250}, "Settings", 48);
 
@@ -287,7 +300,7 @@ void Builder::buildSettings(GameObject* canvas) {
 }
 
 void Builder::buildMode(GameObject* canvas) {
-    auto* p = stretch("ModePanel", canvas);
+    auto* p = backdrop("ModePanel", canvas);
     menu_->Mode_Pannel = p;
     text("Title", p, {0, 250}, "Select mode", 48);
     for (int m = 0; m < 3; ++m) {
@@ -307,7 +320,7 @@ void Builder::buildMode(GameObject* canvas) {
 }
 
 void Builder::buildLevels(GameObject* canvas) {
-    auto* p = stretch("LevelPanel", canvas);
+    auto* p = backdrop("LevelPanel", canvas);
     menu_->LevelSelection_Pannel = p;
     menu_->Level_Img = widget("LevelTitles", p, {0, 250}, {600, 80});
     for (int m = 0; m < 3; ++m) {
@@ -321,10 +334,14 @@ void Builder::buildLevels(GameObject* canvas) {
         const glm::vec2 pos{-480.0f + 160.0f * static_cast<float>(k % 7),
                             90.0f - 190.0f * static_cast<float>(k / 7)};
         auto* b = button("Level" + std::to_string(k), p, pos, "", {140, 140});
+        // A closed level's button is switched off, and drawn in its own colour.
+        b->getComponent<engine::Image>()->color = {0.95f, 0.58f, 0.12f};
         // Children by index: 0 the current-level marker, 1 the number, 2 the lock.
-        auto* marker = image("Marker", b, {0, 0}, {150, 150}, "circle", {1.0f, 0.85f, 0.2f});
+        auto* marker = image("Marker", b, {52, 52}, {48, 48}, "star", {1.0f, 0.85f, 0.2f});
         text("Number", b, {0, 0}, std::to_string(k + 1), 44);
-        auto* lock = image("Lock", b, {0, 0}, {80, 80}, "lock");
+        auto* lock = image("Lock", b, {0, 0}, {140, 140});
+        lock->getComponent<engine::Image>()->alpha = 0.75f;
+        image("LockIcon", lock, {0, 0}, {64, 64}, "lock");
         // Before a mode is picked the panel shows a new player's state.
         marker->setActive(k == 0);
         lock->setActive(k != 0);
@@ -338,7 +355,7 @@ void Builder::buildLevels(GameObject* canvas) {
 }
 
 void Builder::buildTime(GameObject* canvas) {
-    auto* p = stretch("TimePanel", canvas);
+    auto* p = backdrop("TimePanel", canvas);
     menu_->Time_Pannel = p;
     text("Title", p, {0, 250}, "Time of day", 48);
     const float n = static_cast<float>(v_.times.size());
@@ -352,7 +369,7 @@ void Builder::buildTime(GameObject* canvas) {
 }
 
 void Builder::buildWeather(GameObject* canvas) {
-    auto* p = stretch("WeatherPanel", canvas);
+    auto* p = backdrop("WeatherPanel", canvas);
     menu_->Weather_Pannel = p;
     text("Title", p, {0, 250}, "Weather", 48);
     const float n = static_cast<float>(v_.weathers.size());

@@ -38,6 +38,7 @@ struct Values {
     std::vector<std::string> wheelCaptions;  // five
     std::vector<glm::vec3> wheelColors;
     std::vector<std::string> flagCaptions;  // six
+    std::vector<glm::vec3> flagColors;
 };
 
 /// Reads and checks the scene values; throws with the file name on a bad file.
@@ -59,6 +60,8 @@ class Builder {
     engine::GameObject* widget(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                                glm::vec2 size);
     engine::GameObject* stretch(const std::string& name, engine::GameObject* parent);
+    /// A full-size panel with a translucent dark backdrop.
+    engine::GameObject* backdrop(const std::string& name, engine::GameObject* parent);
     engine::GameObject* image(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                               glm::vec2 size, const char* icon = nullptr,
                               glm::vec3 color = {1, 1, 1});

@@ -116,7 +116,7 @@ void Builder::buildGarage(GameObject* canvas) {
     menu_->Garage_Pannel = g;
     coinLabel("Garage", g, {-480, 230});
     // Leaving the garage puts the saved wheels and flag back on the model.
-    auto* back = button("GarageBack", g, {500, 230}, "Back", {180, 72});
+    auto* back = button("GarageBack", g, {500, 230}, "Home", {180, 72});
     bindModel(back, "Default_Flag");
     bindModel(back, "Default_Wheels");
     bind(back, "OpenMain_4m_Garage");
@@ -153,9 +153,9 @@ void Builder::buildVehiclePanel(GameObject* garage) {
                         std::to_string(firstStats[k]), 24);
     }
 
-    auto* back = button("PrevVehicle", p, {-330, -60}, "<", {96, 96});
+    auto* back = button("PrevVehicle", p, {-360, -60}, "<", {96, 96});
     bind(back, "Back_Vehicle");
-    auto* next = button("NextVehicle", p, {330, -60}, ">", {96, 96});
+    auto* next = button("NextVehicle", p, {360, -60}, ">", {96, 96});
     bind(next, "Next_Vehicle");
 
     auto* price = widget("Price", p, {0, -170}, {240, 56});
@@ -174,8 +174,8 @@ void Builder::buildVehiclePanel(GameObject* garage) {
     // Play drives the vehicle on show: on to the mode choice. Child 0 lights
     // up while it can be used.
     menu_->PlayButton = button("GaragePlay", p, {480, -270}, "", {240, 80});
-    image("Glow", menu_->PlayButton, {0, 0}, {260, 100}, "rounded", {0.3f, 0.9f, 0.3f});
-    text("Caption", menu_->PlayButton, {0, 0}, "Play");
+    image("Ready", menu_->PlayButton, {-70, 0}, {44, 44}, "play", {0.3f, 0.95f, 0.3f});
+    text("Caption", menu_->PlayButton, {20, 0}, "Play");
     bind(menu_->PlayButton, "OpenMode_4m_Garage");
 }
 
@@ -238,19 +238,25 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
     const auto& captions = wheels ? v_.wheelCaptions : v_.flagCaptions;
     auto& buttons = wheels ? menu_->Wheel_Buttons : menu_->Flag_Buttons;
     const char* preview = wheels ? "Change_Wheel" : "Change_Flag";
+    const auto& colors = wheels ? v_.wheelColors : v_.flagColors;
     for (int n = 0; n < count; ++n) {
         const float x = 150.0f * (static_cast<float>(n) - static_cast<float>(count - 1) / 2);
-        auto* b =
-            button((wheels ? "Wheel" : "Flag") + std::to_string(n), bar, {x, -260}, "", {130, 110});
+        const std::string name = (wheels ? "Wheel" : "Flag") + std::to_string(n);
+        // The slot draws the face; the button on it is the item's picture, so
+        // its lock overlay (child 1) covers the picture.
+        auto* slot = widget(name + "Slot", bar, {x, -250}, {130, 130});
+        auto* face = slot->addComponent<engine::Image>();
+        face->sprite = engine::textures::icon("rounded");
+        face->color = {0.95f, 0.58f, 0.12f};
+        const char* picture = wheels ? "wheel" : (n == 0 ? "close" : "flag");
+        auto* b = image(name, slot, {0, 8}, {96, 96}, picture, colors[static_cast<std::size_t>(n)]);
+        b->addComponent<engine::Button>();
         // Children by index: 0 the selection mark, 1 the lock overlay.
-        image("Selected", b, {0, 0}, {140, 120}, "rounded", {0.3f, 0.9f, 0.3f})->setActive(false);
-        image("Lock", b, {0, 0}, {56, 56}, "lock");
-        text("Caption", b, {0, -40}, captions[static_cast<std::size_t>(n)], 20);
-        if (wheels)
-            image("Icon", b, {0, 10}, {56, 56}, "wheel",
-                  v_.wheelColors[static_cast<std::size_t>(n)]);
-        else
-            image("Icon", b, {0, 10}, {56, 56}, "flag");
+        image("Selected", b, {44, 44}, {44, 44}, "tick", {0.3f, 0.95f, 0.3f})->setActive(false);
+        auto* lock = image("Lock", b, {0, -8}, {130, 130});
+        lock->getComponent<engine::Image>()->alpha = 0.75f;
+        image("LockIcon", lock, {0, 0}, {56, 56}, "lock");
+        text("Caption", b, {0, -66}, captions[static_cast<std::size_t>(n)], 20);
         click(b);
         bindModel(b, preview, [n] { return std::vector<Value>{Value(n)}; });
         bind(b, preview, {Value(n)});
