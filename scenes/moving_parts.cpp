@@ -2,15 +2,58 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
+#include "engine/input/drive_controls.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
+#include "engine/render/textures.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
+#include "vehicle/change_wheels.h"
+#include "vehicle/check_wheel.h"
 #include "vehicle/orbit_cam.h"
+#include "vehicle/rotate.h"
 #include "vehicle/rotate_car.h"
+#include "vehicle/rotation.h"
+#include "vehicle/steering_wheel_rotation.h"
+#include "vehicle/tractor_up_down.h"
+#include "vehicle/wheel_rotation.h"
+
+// ------------------------------------------------------------ helper parts
+
+void LiftDrive::Update() {
+    if (!Lever) return;
+    const float v = Lever->value();
+    if (std::abs(v) < deadZone) return;
+    glm::vec3 p = transform().localPosition();
+    p.y = std::clamp(p.y + v * speed * engine::Time::deltaTime(), std::min(lowest, highest),
+                     std::max(lowest, highest));
+    transform().setLocalPosition(p);
+}
+
+void LiftDrive::fields(engine::FieldVisitor& v) {
+    v("Lever", Lever);
+    v("speed", speed);
+    v("deadZone", deadZone);
+    v("lowest", lowest);
+    v("highest", highest);
+}
+
+void SteeringLink::Update() {
+    if (Wheel) Wheel->steeringWheelRotationAmount = engine::DriveControls::steer() * lockDegrees;
+}
+
+void SteeringLink::fields(engine::FieldVisitor& v) {
+    v("Wheel", Wheel);
+    v("lockDegrees", lockDegrees);
+}
 
 namespace scenes::moving_parts {
 namespace {
@@ -20,10 +63,24 @@ using json = nlohmann::json;
 
 constexpr const char* kValuesFile = "vehicle/moving_parts.json";
 
+std::string where() {
+    return std::string("assets/") + kValuesFile;
+}
+
 glm::vec3 vec3(const json& j) {
     if (!j.is_array() || j.size() != 3)
         throw std::runtime_error("expected [x, y, z], got " + j.dump());
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+glm::vec2 vec2(const json& j) {
+    if (!j.is_array() || j.size() != 2)
+        throw std::runtime_error("expected [x, y], got " + j.dump());
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+
+float number(const json& j, const char* key) {
+    return j.at(key).get<float>();
 }
 
 /// The section of the values file, or nullopt (with one error line) when the
@@ -31,25 +88,62 @@ glm::vec3 vec3(const json& j) {
 std::optional<json> section(const char* name) {
     const auto text = engine::readAsset(kValuesFile);
     if (!text) {
-        engine::Log::error(std::string("Cannot read assets/") + kValuesFile + "; no moving parts");
+        engine::Log::error("Cannot read " + where() + "; no moving parts");
         return std::nullopt;
     }
     try {
         return json::parse(*text).at(name);
     } catch (const std::exception& e) {
-        engine::Log::error(std::string("assets/") + kValuesFile + ": " + e.what() +
-                           "; no moving parts");
+        engine::Log::error(where() + ": " + e.what() + "; no moving parts");
         return std::nullopt;
     }
 }
 
-GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
-                       std::string_view mesh, glm::vec3 pos, glm::vec3 scale) {
+std::shared_ptr<engine::Material> paint(const std::string& name, glm::vec3 color,
+                                        const std::string& texture = {}) {
+    auto m = std::make_shared<engine::Material>();
+    m->name = name;
+    m->color = color;
+    if (!texture.empty()) m->mainTexture = engine::textures::get(texture);
+    return m;
+}
+
+GameObject* object(engine::Scene& s, const std::string& name, GameObject* parent, glm::vec3 pos,
+                   glm::vec3 euler = {0, 0, 0}) {
     auto* o = s.create(name, parent);
     o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
-    o->addComponent<engine::Renderer>()->mesh = std::string(mesh);
+    o->transform().setLocalEulerAngles(euler);
     return o;
+}
+
+GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
+                       std::string_view mesh, glm::vec3 pos, glm::vec3 scale,
+                       std::shared_ptr<engine::Material> m = nullptr) {
+    auto* o = object(s, name, parent, pos);
+    o->transform().setLocalScale(scale);
+    auto* r = o->addComponent<engine::Renderer>();
+    r->mesh = std::string(mesh);
+    if (m) r->materials.push_back(std::move(m));
+    return o;
+}
+
+GameObject* childNamed(GameObject* parent, const std::string& name) {
+    for (auto* t : parent->transform().children())
+        if (t->gameObject().name == name) return &t->gameObject();
+    return nullptr;
+}
+
+GameObject* objectNamed(engine::Scene& s, const std::string& name) {
+    for (auto& o : s.objects())
+        if (o->name == name && !o->destroyed()) return o.get();
+    return nullptr;
+}
+
+/// The product of the local scales up to the root: how big a unit mesh shows.
+glm::vec3 worldScale(const engine::Transform& t) {
+    glm::vec3 s = t.localScale();
+    for (const engine::Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale();
+    return s;
 }
 
 struct Orbit {
@@ -58,12 +152,12 @@ struct Orbit {
 
     static Orbit read(const json& j) {
         Orbit o;
-        o.target = vec3(j.at("target"));
-        o.distance = j.at("distance").get<float>();
-        o.xSpeed = j.at("xSpeed").get<float>();
-        o.ySpeed = j.at("ySpeed").get<float>();
-        o.yMinLimit = j.at("yMinLimit").get<float>();
-        o.yMaxLimit = j.at("yMaxLimit").get<float>();
+        if (j.contains("target")) o.target = vec3(j.at("target"));
+        o.distance = number(j, "distance");
+        o.xSpeed = number(j, "xSpeed");
+        o.ySpeed = number(j, "ySpeed");
+        o.yMinLimit = number(j, "yMinLimit");
+        o.yMaxLimit = number(j, "yMaxLimit");
         if (o.distance <= 0) throw std::runtime_error("orbit distance must be positive");
         if (o.yMinLimit > o.yMaxLimit)
             throw std::runtime_error("orbit yMinLimit is above yMaxLimit");
@@ -79,7 +173,281 @@ struct Orbit {
     }
 };
 
+// ----------------------------------------------------------------- gameplay
+
+struct Lever {
+    std::string name, caption;
+    glm::vec2 at{0}, size{320, 70};
+    float min = -20, max = 20;
+};
+
+struct Lift {
+    glm::vec3 at{0};
+    float scale = 1, highest = 1, speed = 0.05f, deadZone = 5;
+};
+
+struct CabWheel {
+    glm::vec3 at{0};
+    float tilt = 40, scale = 0.4f, lockDegrees = 270;
+};
+
+struct WheelCam {
+    float pos = 1.5f, depth = 4;
+    glm::vec3 at{0}, rotation{0};
+};
+
+struct TractorLook {
+    std::vector<glm::vec3> corners;  // front-left, front-right, rear-left, rear-right
+    float frontScale = 1, rearScale = 1.5f;
+};
+
+struct Scenery {
+    TractorLook look;
+    glm::vec3 fieldCentre{0};
+    float fieldRadius = 12, frontSpin = 720, rearSpin = 480, fieldSteer = 30, fieldWheelTurn = 15;
+    std::string fieldPaint, parkedPaint;
+    glm::vec3 parkedAt{0};
+    float parkedSteer = 40, parkedDampening = 0.5f;
+    float droneRadius = 9, droneHeight = 5;
+    glm::vec3 vaneAt{0};
+    float vaneHeight = 6;
+};
+
+struct GameplayValues {
+    Lever lever;
+    Lift lift;
+    CabWheel cab;
+    WheelCam wheelCam;
+    std::string orbitCamera;
+    Orbit orbit;
+    Scenery scenery;
+
+    static GameplayValues read(const json& j) {
+        GameplayValues v;
+        const json& lever = j.at("lever");
+        v.lever.name = lever.at("name").get<std::string>();
+        v.lever.caption = lever.at("caption").get<std::string>();
+        v.lever.at = vec2(lever.at("at"));
+        v.lever.size = vec2(lever.at("size"));
+        v.lever.min = number(lever, "min");
+        v.lever.max = number(lever, "max");
+        if (!(v.lever.min < 0 && v.lever.max > 0))
+            throw std::runtime_error("the lift lever's range must hold its rest value 0 inside");
+
+        const json& lift = j.at("lift");
+        v.lift.at = vec3(lift.at("at"));
+        v.lift.scale = number(lift, "scale");
+        v.lift.highest = number(lift, "highest");
+        v.lift.speed = number(lift, "speed");
+        v.lift.deadZone = number(lift, "deadZone");
+        if (v.lift.highest < v.lift.at.y)
+            throw std::runtime_error("the lift's highest point is below where it rests");
+
+        const json& cab = j.at("cabSteeringWheel");
+        v.cab.at = vec3(cab.at("at"));
+        v.cab.tilt = number(cab, "tilt");
+        v.cab.scale = number(cab, "scale");
+        v.cab.lockDegrees = number(cab, "lockDegrees");
+
+        const json& cam = j.at("wheelCamera");
+        v.wheelCam.pos = number(cam, "pos");
+        v.wheelCam.depth = number(cam, "depth");
+        v.wheelCam.at = vec3(cam.at("at"));
+        v.wheelCam.rotation = vec3(cam.at("rotation"));
+
+        const json& orbit = j.at("orbitCamera");
+        v.orbitCamera = orbit.at("camera").get<std::string>();
+        v.orbit = Orbit::read(orbit);
+
+        const json& s = j.at("scenery");
+        const json& look = s.at("tractor");
+        for (const auto& c : look.at("corners")) v.scenery.look.corners.push_back(vec3(c));
+        if (v.scenery.look.corners.size() != 4)
+            throw std::runtime_error("a tractor needs four wheel corners");
+        v.scenery.look.frontScale = number(look, "frontScale");
+        v.scenery.look.rearScale = number(look, "rearScale");
+        const json& field = s.at("fieldTractor");
+        v.scenery.fieldCentre = vec3(field.at("centre"));
+        v.scenery.fieldRadius = number(field, "radius");
+        v.scenery.fieldPaint = field.at("paint").get<std::string>();
+        v.scenery.frontSpin = number(field, "frontSpin");
+        v.scenery.rearSpin = number(field, "rearSpin");
+        v.scenery.fieldSteer = number(field, "steering");
+        v.scenery.fieldWheelTurn = number(field, "wheelTurn");
+        const json& parked = s.at("parkedTractor");
+        v.scenery.parkedAt = vec3(parked.at("at"));
+        v.scenery.parkedPaint = parked.at("paint").get<std::string>();
+        v.scenery.parkedSteer = number(parked, "steering");
+        v.scenery.parkedDampening = number(parked, "dampening");
+        const json& drone = s.at("drone");
+        v.scenery.droneRadius = number(drone, "radius");
+        v.scenery.droneHeight = number(drone, "height");
+        const json& vane = s.at("weathervane");
+        v.scenery.vaneAt = vec3(vane.at("at"));
+        v.scenery.vaneHeight = number(vane, "height");
+        return v;
+    }
+};
+
+/// A steering wheel model in a cab, posed by SteeringWheelRotation.
+SteeringWheelRotation* cabWheel(engine::Scene& s, const std::string& name, GameObject* body,
+                                const CabWheel& c) {
+    auto* w = meshObject(s, name, body, engine::meshes::SteeringWheel, c.at, glm::vec3(c.scale),
+                         paint("SteeringWheel", {0.15f, 0.15f, 0.15f}));
+    w->transform().setLocalEulerAngles({c.tilt, 0, 0});
+    return w->addComponent<SteeringWheelRotation>();
+}
+
+engine::Slider* buildLever(engine::Scene& s, GameObject* hud, const Lever& l) {
+    auto* o = s.create(l.name, hud);
+    auto* rt = o->addComponent<engine::RectTransform>();
+    rt->anchoredPosition = l.at;
+    rt->size = l.size;
+    o->addComponent<engine::Image>()->color = {0.95f, 0.7f, 0.1f};
+    auto* slider = o->addComponent<engine::Slider>();
+    slider->setRange(l.min, l.max);
+    auto* lift = o->addComponent<TractorUpDown>();
+    lift->SliderGame = slider;
+    // The lever's press and release, as a finger gives them.
+    auto* pointer = o->addComponent<engine::PointerEvents>();
+    pointer->onDown.push_back([lift] { lift->Down(); });
+    pointer->onUp.push_back([lift] { lift->DecIncSlider(); });
+
+    auto* label = s.create(l.name + "Caption", hud);
+    auto* lrt = label->addComponent<engine::RectTransform>();
+    lrt->anchoredPosition = l.at + glm::vec2(0, l.size.y * 0.5f + 20);
+    lrt->size = {l.size.x, 36};
+    auto* text = label->addComponent<engine::Text>();
+    text->text = l.caption;
+    text->fontSize = 24;
+    return slider;
+}
+
+void fitVehicle(engine::Scene& s, GameObject* car, engine::Slider* lever, const GameplayValues& v) {
+    GameObject* body = childNamed(car, "Body");
+    auto* fit = car->getComponent<ChangeWheels>();
+    if (!body) throw std::runtime_error("vehicle " + car->name + " has no Body");
+
+    if (lever) {
+        auto* lift = meshObject(s, "FrontLift", body, engine::meshes::Lift, v.lift.at,
+                                glm::vec3(v.lift.scale));
+        auto* r = lift->getComponent<engine::Renderer>();
+        r->materials = {paint("LiftFrame", {0.95f, 0.7f, 0.1f}, "metal"),
+                        paint("LiftFork", {0.35f, 0.35f, 0.35f}, "metal"),
+                        paint("LiftPlatform", {0.55f, 0.4f, 0.25f}, "wood")};
+        auto* drive = lift->addComponent<LiftDrive>();
+        drive->Lever = lever;
+        drive->speed = v.lift.speed;
+        drive->deadZone = v.lift.deadZone;
+        drive->lowest = v.lift.at.y;
+        drive->highest = v.lift.highest;
+    }
+
+    // Only the cab's wheel turns with the steering: the front wheel models
+    // turn with the physics, whatever way the vehicle heads.
+    auto* wheel = cabWheel(s, "CabSteeringWheel", body, v.cab);
+    auto* link = wheel->gameObject().addComponent<SteeringLink>();
+    link->Wheel = wheel;
+    link->lockDegrees = v.cab.lockDegrees;
+
+    if (fit && !fit->Fl_Wheels.empty() && !fit->Fr_Wheels.empty()) {
+        auto collider = [&](const char* name, GameObject* model) {
+            auto* o = object(s, name, body, model->transform().localPosition());
+            auto* c = o->addComponent<engine::WheelCollider>();
+            c->radius = 0.5f * worldScale(model->transform()).y;
+            return c;
+        };
+        auto* check = car->addComponent<CheckWheel>();
+        check->WheelLF = collider("WheelColliderFL", fit->Fl_Wheels[0]);
+        check->WheelRf = collider("WheelColliderFR", fit->Fr_Wheels[0]);
+        check->pos = v.wheelCam.pos;
+        auto* cam = object(s, "WheelCamera", car, v.wheelCam.at, v.wheelCam.rotation);
+        cam->addComponent<engine::Camera>()->depth = v.wheelCam.depth;
+        cam->setActive(false);
+        check->Camera = cam;
+    }
+
+    if (GameObject* cam = childNamed(car, v.orbitCamera))
+        v.orbit.applyTo(*cam->addComponent<OrbitCam>(), car);
+}
+
+/// A tractor of the scenery: body and four wheels; returns the wheels
+/// (front-left, front-right, rear-left, rear-right).
+std::vector<GameObject*> sceneryTractor(engine::Scene& s, GameObject* root,
+                                        const std::string& prefix, const std::string& paintName,
+                                        const TractorLook& look) {
+    meshObject(s, "Body", root, engine::meshes::Tractor, {0, 0, 0}, glm::vec3(1),
+               paint(root->name + "Paint", {1, 1, 1}, paintName));
+    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    std::vector<GameObject*> wheels;
+    for (int k = 0; k < 4; ++k) {
+        const float size = k < 2 ? look.frontScale : look.rearScale;
+        wheels.push_back(meshObject(s, prefix + names[k], root, engine::meshes::Wheel,
+                                    look.corners[static_cast<std::size_t>(k)], glm::vec3(size),
+                                    paint("SceneryWheel", {0.8f, 0.8f, 0.8f})));
+    }
+    return wheels;
+}
+
+void buildScenery(engine::Scene& s, const GameplayValues& v) {
+    const Scenery& sc = v.scenery;
+    auto* root = s.create("MovingScenery");
+
+    // A tractor working a round field: it orbits the field's centre half a
+    // degree a frame, facing along its path, its wheels turning at the speed
+    // that path gives them.
+    auto* centre = object(s, "FieldCentre", root, sc.fieldCentre);
+    auto* field = object(s, "FieldTractor", root, sc.fieldCentre + glm::vec3(sc.fieldRadius, 0, 0),
+                         {0, 180, 0});
+    std::vector<GameObject*> wheels = sceneryTractor(s, field, "Field", sc.fieldPaint, sc.look);
+    for (int k = 0; k < 4; ++k) {
+        if (k < 2)
+            wheels[static_cast<std::size_t>(k)]->transform().setLocalEulerAngles(
+                {0, sc.fieldWheelTurn, 0});
+        wheels[static_cast<std::size_t>(k)]->addComponent<WheelRotation>()->rotspeed =
+            k < 2 ? sc.frontSpin : sc.rearSpin;
+    }
+    cabWheel(s, "FieldSteeringWheel", childNamed(field, "Body"), v.cab)
+        ->steeringWheelRotationAmount = sc.fieldSteer;
+    field->addComponent<Rotate>()->target = centre;
+
+    // A tractor parked facing north with its wheels turned: the steering
+    // wheel and both front wheels posed from one steering amount.
+    auto* parked = object(s, "ParkedTractor", root, sc.parkedAt);
+    wheels = sceneryTractor(s, parked, "Parked", sc.parkedPaint, sc.look);
+    auto* pose = cabWheel(s, "ParkedSteeringWheel", childNamed(parked, "Body"), v.cab);
+    pose->steeringWheelRotationAmount = sc.parkedSteer;
+    pose->wheelRotationDampening = sc.parkedDampening;
+    pose->frontLeftWheel = &wheels[0]->transform();
+    pose->frontRightWheel = &wheels[1]->transform();
+    auto* block = parked->addComponent<engine::Collider>();
+    block->size = {2.2f, 2.6f, 4.6f};
+    block->center = {0, 1.3f, 0};
+
+    // A camera drone circling the parked tractor, always looking at it.
+    auto* drone = meshObject(s, "Drone", root, engine::meshes::Sphere,
+                             sc.parkedAt + glm::vec3(sc.droneRadius, sc.droneHeight, 0),
+                             {0.7f, 0.25f, 0.7f}, paint("Drone", {0.2f, 0.2f, 0.22f}));
+    for (float a : {45.0f, 135.0f}) {
+        auto* arm = meshObject(s, "Arm", drone, engine::meshes::Box, {0, 0, 0}, {1.9f, 0.3f, 0.12f},
+                               paint("DroneArm", {0.1f, 0.1f, 0.1f}));
+        arm->transform().setLocalEulerAngles({0, a, 0});
+    }
+    drone->addComponent<Rotation>()->Ambulance = parked;
+
+    // A weathervane turning on its pole.
+    meshObject(s, "WeathervanePole", root, engine::meshes::Cylinder,
+               sc.vaneAt + glm::vec3(0, sc.vaneHeight * 0.5f, 0), {0.15f, sc.vaneHeight, 0.15f},
+               paint("Pole", {0.5f, 0.5f, 0.5f}));
+    auto* vane = meshObject(s, "Weathervane", root, engine::meshes::Arrow,
+                            sc.vaneAt + glm::vec3(0, sc.vaneHeight, 0), glm::vec3(1.4f),
+                            paint("Vane", {0.8f, 0.2f, 0.1f}));
+    vane->addComponent<RotateCar>();
+}
+
 }  // namespace
+
+// ------------------------------------------------------------------ garage
 
 void placeInGarage(engine::Scene& scene, GameObject* showroom, GameObject* camera,
                    const std::vector<GameObject*>& models) {
@@ -99,12 +467,33 @@ void placeInGarage(engine::Scene& scene, GameObject* showroom, GameObject* camer
             if (m) m->addComponent<RotateCar>();
 
         if (!camera) return;
-        auto* target = scene.create("OrbitTarget", showroom);
-        target->transform().setLocalPosition(orbit.target);
+        auto* target = object(scene, "OrbitTarget", showroom, orbit.target);
         orbit.applyTo(*camera->addComponent<OrbitCam>(), target);
     } catch (const std::exception& e) {
-        engine::Log::error(std::string("assets/") + kValuesFile + " garage: " + e.what() +
-                           "; no moving parts");
+        engine::Log::error(where() + " garage: " + e.what() + "; no moving parts");
+    }
+}
+
+// ---------------------------------------------------------------- gameplay
+
+void placeInGameplay(engine::Scene& scene, const std::vector<GameObject*>& vehicles) {
+    const auto section_ = section("gameplay");
+    if (!section_) return;
+    GameplayValues v;
+    try {
+        v = GameplayValues::read(*section_);
+    } catch (const std::exception& e) {
+        engine::Log::error(where() + " gameplay: " + e.what() + "; no moving parts");
+        return;
+    }
+    try {
+        GameObject* hud = objectNamed(scene, "Hud");
+        engine::Slider* lever = hud ? buildLever(scene, hud, v.lever) : nullptr;
+        for (GameObject* car : vehicles)
+            if (car) fitVehicle(scene, car, lever, v);
+        buildScenery(scene, v);
+    } catch (const std::exception& e) {
+        engine::Log::error("Moving parts: " + std::string(e.what()));
     }
 }
 
