@@ -15,6 +15,7 @@
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "engine/services/reachability.h"
 #include "platform/analytics/local_cloud.h"
 #include "scenes/scenes.h"
 
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     });
     std::string folder = o.data.empty() ? engine::defaultDataFolder("tractor") : o.data;
     openDataFolder(folder);
+    // Playing for real: ask the machine whether it is online. Scenarios set it.
+    engine::Reachability::useSystem();
 
     if (!o.headless) {
         app::WindowRun run;
