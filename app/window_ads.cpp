@@ -48,6 +48,7 @@ AdScreen::AdScreen(bool interactive) : interactive_(interactive) {
 }
 
 AdScreen::~AdScreen() {
+    engine::ui::setSafeInsets({});
     if (platform::ads::adOverlay() == this) platform::ads::setAdOverlay(nullptr);
 }
 
@@ -94,10 +95,11 @@ bool AdScreen::covering() const {
     return consent_ || !fullScreen_.empty() || !altAds_.empty();
 }
 
-Rect AdScreen::bannerRect(const std::string& position, glm::vec2 sizeDp, glm::vec2 screen) {
+Rect AdScreen::bannerRect(const std::string& position, glm::vec2 sizeDp, glm::vec2 screen,
+                          bool fullWidth) {
     const float d = density(screen);
     glm::vec2 size = sizeDp * d;
-    if (size.x <= 0 || size.x > screen.x) size.x = screen.x;  // full-width adaptive
+    if (fullWidth || size.x <= 0 || size.x > screen.x) size.x = screen.x;
     const bool top = position.rfind("top", 0) == 0;
     const bool left = position.find("left") != std::string::npos;
     const bool right = position.find("right") != std::string::npos;
@@ -175,7 +177,7 @@ bool AdScreen::pointer(Phase phase, int finger, glm::vec2 p, glm::vec2 screen) {
         // A tap on a banner lands on the banner, not on the game beneath it.
         if (phase != Phase::Down) return pressed_.erase(finger) > 0;
         for (const auto& [k, b] : banners_)
-            if (bannerRect(b.position, b.dp, screen).contains(p)) {
+            if (bannerRect(b.position, b.dp, screen, b.size == "adaptive").contains(p)) {
                 pressed_[finger] = "banner";
                 return true;
             }
@@ -218,6 +220,18 @@ bool AdScreen::key(const char* name) {
     return true;
 }
 
+void AdScreen::prepare(glm::vec2 s) {
+    // A full-width banner takes its band of the screen from the widgets, as a
+    // display cutout would, so nothing the player needs hides under it.
+    engine::ui::Insets insets;
+    for (const auto& [k, b] : banners_) {
+        if (b.size != "adaptive") continue;
+        const Rect r = bannerRect(b.position, b.dp, s, true);
+        (b.position.rfind("top", 0) == 0 ? insets.top : insets.bottom) = r.size().y;
+    }
+    engine::ui::setSafeInsets(insets);
+}
+
 void AdScreen::paint(engine::gl::UiPainter& ui) {
     tick();
     const glm::vec2 s = ui.screen();
@@ -230,7 +244,7 @@ void AdScreen::paint(engine::gl::UiPainter& ui) {
     };
 
     for (const auto& [k, b] : banners_) {
-        const Rect r = bannerRect(b.position, b.dp, s);
+        const Rect r = bannerRect(b.position, b.dp, s, b.size == "adaptive");
         ui.gradient(r, {0.93f, 0.95f, 0.97f, 1}, {0.80f, 0.85f, 0.90f, 1});
         ui.frame(r, {0.35f, 0.4f, 0.45f, 1}, 0, std::max(1.0f, d));
         const float h = std::min(r.size().y * 0.3f, 16 * d);
@@ -241,7 +255,7 @@ void AdScreen::paint(engine::gl::UiPainter& ui) {
         ui.text(r, label, std::min(r.size().y * 0.32f, 18 * d), ink);
     }
     if (!altBanner_.empty()) {
-        const Rect r = bannerRect("bottom", {320, 50}, s);
+        const Rect r = bannerRect("bottom", {320, 50}, s, false);
         ui.gradient(r, {0.9f, 0.92f, 1, 1}, {0.75f, 0.78f, 0.95f, 1});
         ui.text(r, "Test ad \xC2\xB7 secondary network banner", 14 * d, ink);
     }

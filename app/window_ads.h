@@ -34,6 +34,7 @@ class AdScreen : public platform::ads::AdOverlay,
     void altAdClosed(const std::string& placement) override;
     void altBannerVisible(const std::string& placement, bool visible) override;
 
+    void prepare(glm::vec2 screen) override;
     void paint(engine::gl::UiPainter& painter) override;
     bool pointer(Phase phase, int finger, glm::vec2 p, glm::vec2 screen) override;
     bool key(const char* name) override;
@@ -42,7 +43,7 @@ class AdScreen : public platform::ads::AdOverlay,
     static constexpr double RewardSeconds = 5;
     /// Where a banner of that size (dp) stands at that position on `screen` pixels.
     static engine::ui::Rect bannerRect(const std::string& position, glm::vec2 sizeDp,
-                                       glm::vec2 screen);
+                                       glm::vec2 screen, bool fullWidth);
 
     /// The controls of what is on screen now, in screen pixels (for tests and the painter).
     struct Control {

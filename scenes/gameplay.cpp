@@ -187,10 +187,12 @@ void Builder::buildPanels(GameObject* canvas) {
     ui_.instructionPanel->setActive(false);
 
     ui_.paused = stretch("Paused", canvas, 0.6f);
-    text("Title", ui_.paused, {0, 180}, v_.text("paused"), 52);
-    bind<PauseGame>(button("ResumeButton", ui_.paused, {0, 40}, v_.text("resume")), "ResumeGame");
-    bind<PauseGame>(button("PauseRetry", ui_.paused, {-140, -80}, v_.text("retry")), "RetryGame");
-    bind<PauseGame>(button("PauseHome", ui_.paused, {140, -80}, v_.text("home")), "Home");
+    // The pause and end panels keep to the right: the large banner shown with
+    // them stands in the bottom-left corner.
+    text("Title", ui_.paused, {360, 180}, v_.text("paused"), 52);
+    bind<PauseGame>(button("ResumeButton", ui_.paused, {360, 40}, v_.text("resume")), "ResumeGame");
+    bind<PauseGame>(button("PauseRetry", ui_.paused, {360, -60}, v_.text("retry")), "RetryGame");
+    bind<PauseGame>(button("PauseHome", ui_.paused, {360, -160}, v_.text("home")), "Home");
     ui_.paused->setActive(false);
 
     ui_.settings = stretch("SettingPannel", canvas, 0.6f);
@@ -213,16 +215,16 @@ void Builder::buildPanels(GameObject* canvas) {
     // The end-of-level panels, one of which a controller shows.
     auto endPanel = [&](const char* name, const std::string& title, const char* prefix) {
         auto* p = stretch(name, canvas, 0.65f);
-        text("Title", p, {0, 170}, title, 56);
-        bind<PauseGame>(button(std::string(prefix) + "Home", p, {-260, -150}, v_.text("home")),
+        text("Title", p, {360, 170}, title, 56);
+        bind<PauseGame>(button(std::string(prefix) + "Home", p, {360, -160}, v_.text("home")),
                         "Home");
-        bind<PauseGame>(button(std::string(prefix) + "Retry", p, {0, -150}, v_.text("retry")),
+        bind<PauseGame>(button(std::string(prefix) + "Retry", p, {360, -60}, v_.text("retry")),
                         "RetryGame");
         p->setActive(false);
         return p;
     };
     ui_.completePanel = endPanel("LevelCompletePanel", v_.text("complete"), "Complete");
-    ui_.nextBtn = button("NextBtn", ui_.completePanel, {260, -150}, v_.text("next"));
+    ui_.nextBtn = button("NextBtn", ui_.completePanel, {360, 40}, v_.text("next"));
     bind<PauseGame>(ui_.nextBtn, "Next");
     ui_.gameOverPanel = endPanel("GameOverPanel", v_.text("gameOver"), "GameOver");
     ui_.failPanel = endPanel("LevelFailPanel", v_.text("fail"), "Fail");

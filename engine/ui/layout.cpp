@@ -6,8 +6,33 @@
 
 namespace engine::ui {
 
+namespace {
+Insets& insets() {
+    static Insets i;
+    return i;
+}
+}  // namespace
+
+void setSafeInsets(const Insets& i) {
+    insets() = i;
+}
+Insets safeInsets() {
+    return insets();
+}
+
+Rect safeArea(glm::vec2 screen) {
+    const Insets& i = insets();
+    Rect r{{std::max(0.0f, i.left), std::max(0.0f, i.bottom)},
+           {screen.x - std::max(0.0f, i.right), screen.y - std::max(0.0f, i.top)}};
+    // Insets never take more than half the screen, so widgets always have room.
+    if (r.size().x < screen.x * 0.5f) r.min.x = 0, r.max.x = screen.x;
+    if (r.size().y < screen.y * 0.5f) r.min.y = 0, r.max.y = screen.y;
+    return r;
+}
+
 float canvasScale(glm::vec2 screen) {
-    const float s = std::min(screen.x / ReferenceSize.x, screen.y / ReferenceSize.y);
+    const glm::vec2 area = safeArea(screen).size();
+    const float s = std::min(area.x / ReferenceSize.x, area.y / ReferenceSize.y);
     return s > 0 ? s : 1.0f;
 }
 
@@ -39,9 +64,10 @@ void collect(GameObject* o, std::vector<GameObject*>& out) {
 }  // namespace
 
 Rect screenRect(const GameObject& o, glm::vec2 screen) {
+    const Rect area = safeArea(screen);
     const float s = canvasScale(screen);
-    const Rect c = canvasRect(o, screen / s);
-    return {c.min * s, c.max * s};
+    const Rect c = canvasRect(o, area.size() / s);
+    return {area.min + c.min * s, area.min + c.max * s};
 }
 
 std::vector<GameObject*> widgetsInDrawOrder() {

@@ -34,6 +34,16 @@ struct Rect {
     }
 };
 
+/// Screen pixels along each edge that widgets keep clear of, as of a display
+/// cutout: a full-width banner at the top or bottom sets them while it shows.
+struct Insets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+void setSafeInsets(const Insets& insets);
+Insets safeInsets();
+/// The part of a screen of `screen` pixels widgets are laid out in.
+Rect safeArea(glm::vec2 screen);
+
 /// Screen pixels per canvas unit for a window of `screen` pixels.
 float canvasScale(glm::vec2 screen);
 

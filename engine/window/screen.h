@@ -16,6 +16,8 @@ class WindowInput;
 class ScreenOverlay {
   public:
     virtual ~ScreenOverlay() = default;
+    /// Before the widgets are laid out for a screen of `screen` pixels (set safe insets here).
+    virtual void prepare(glm::vec2 /*screen*/) {}
     virtual void paint(gl::UiPainter& painter) = 0;
 };
 
