@@ -289,13 +289,21 @@ struct GameplayValues {
     }
 };
 
-/// A steering wheel model in a cab, posed by SteeringWheelRotation.
+/// A steering wheel model in a cab, posed by SteeringWheelRotation; with
+/// `followSteering`, its amount comes from the player's steering.
 SteeringWheelRotation* cabWheel(engine::Scene& s, const std::string& name, GameObject* body,
-                                const CabWheel& c) {
+                                const CabWheel& c, bool followSteering = false) {
     auto* w = meshObject(s, name, body, engine::meshes::SteeringWheel, c.at, glm::vec3(c.scale),
                          paint("SteeringWheel", {0.15f, 0.15f, 0.15f}));
     w->transform().setLocalEulerAngles({c.tilt, 0, 0});
-    return w->addComponent<SteeringWheelRotation>();
+    // The link comes first on the object, so the pose uses this frame's steering.
+    SteeringLink* link = followSteering ? w->addComponent<SteeringLink>() : nullptr;
+    auto* pose = w->addComponent<SteeringWheelRotation>();
+    if (link) {
+        link->Wheel = pose;
+        link->lockDegrees = c.lockDegrees;
+    }
+    return pose;
 }
 
 engine::Slider* buildLever(engine::Scene& s, GameObject* hud, const Lever& l) {
@@ -345,10 +353,7 @@ void fitVehicle(engine::Scene& s, GameObject* car, engine::Slider* lever, const 
 
     // Only the cab's wheel turns with the steering: the front wheel models
     // turn with the physics, whatever way the vehicle heads.
-    auto* wheel = cabWheel(s, "CabSteeringWheel", body, v.cab);
-    auto* link = wheel->gameObject().addComponent<SteeringLink>();
-    link->Wheel = wheel;
-    link->lockDegrees = v.cab.lockDegrees;
+    cabWheel(s, "CabSteeringWheel", body, v.cab, true);
 
     if (fit && !fit->Fl_Wheels.empty() && !fit->Fr_Wheels.empty()) {
         auto collider = [&](const char* name, GameObject* model) {
