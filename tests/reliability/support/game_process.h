@@ -81,7 +81,15 @@ std::vector<std::map<std::string, std::string>> prefsDumps(const std::string& ou
 /// Lines of the output that equal `line` or start with it.
 long countLines(const std::string& output, const std::string& start);
 
-/// Seconds of a run's steps, from an environment variable or a default.
+/// A player's session for `tractor script`: settings, rewarded videos, a
+/// vehicle and wheel sets bought, the suspension sliders, a level launched
+/// from the menu and completed, `cycles` times over. Every step ends with
+/// "set prefs Step int N" and "print prefs", so a printed Step line reports
+/// that every write up to it has returned.
+std::string playerScript(int cycles);
+
+/// A number from an environment variable, or the default, from an environment variable or a
+/// default.
 long envNumber(const char* name, long fallback);
 
 }  // namespace reliability
