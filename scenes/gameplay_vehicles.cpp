@@ -5,6 +5,7 @@
 // cameras, arrow, tow hitch, the seven cars to tow and the cargo pieces.
 #include <memory>
 
+#include "engine/audio/engine_sound.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -86,6 +87,7 @@ GameObject* Builder::buildVehicle(int index) {
     collider->size = v_.colliderSize * vm.scale;
     collider->center = v_.colliderCenter * vm.scale;
     car->addComponent<platform::vehicle::VehicleController>();
+    car->addComponent<engine::EngineSound>();  // the engine hum follows this vehicle's speed
 
     auto* fit = car->addComponent<ChangeWheels>();
     fit->Vehicle = vm.name;

@@ -17,7 +17,9 @@ constexpr int kMouseFinger = 0;
 }  // namespace
 
 WindowInput::WindowInput(Window& window, Input& input) : window_(window), input_(input) {
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    // Each on its own: a machine without one of them still gets the other.
+    padsOn_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    sensorsOn_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
         if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
     for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
@@ -27,7 +29,8 @@ WindowInput::WindowInput(Window& window, Input& input) : window_(window), input_
 WindowInput::~WindowInput() {
     if (pad_) SDL_GameControllerClose(pad_);
     if (accel_) SDL_SensorClose(accel_);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    if (padsOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (sensorsOn_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     DriveControls::clear(DriveControls::Source::Keyboard);
     DriveControls::clear(DriveControls::Source::Gamepad);
 }

@@ -81,6 +81,7 @@ class WindowInput {
     glm::vec2 mouse_{0};
     bool keyboardUsed_ = false;
     bool padStickCentred_ = true;
+    bool padsOn_ = false, sensorsOn_ = false;
 };
 
 }  // namespace engine::window

@@ -196,6 +196,42 @@ TEST_F(InputTest, TheKeyboardDrivesTabsToButtonsAndPressesThem) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(InputTest, AGamepadDrivesAndPressesTheFocusedButton) {
+    // SDL's virtual controller stands in for a real pad. The hidden test
+    // window never has the focus, and SDL ignores pads of unfocused windows
+    // unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    // The window opened before the pad was plugged in: it hears of it as a device event.
+    for (int k = 0; k < 3; ++k) frame();
+    int clicks = 0;
+    button("Only", {0, 0}, {200, 80}, &clicks);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    for (int k = 0; k < 2; ++k) frame();
+    EXPECT_GT(engine::DriveControls::steer(), 0.9f);
+    EXPECT_GT(engine::DriveControls::throttle(), 0.9f);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                 1);  // the focus to the button
+    frame();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    frame();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    frame();
+    EXPECT_FLOAT_EQ(engine::DriveControls::steer(), 0);
+    EXPECT_EQ(clicks, 1);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    frame();
+}
+
 TEST_F(InputTest, AFullScreenAdTakesEveryTapUntilItsCloseButtonIsTapped) {
     app::AdScreen ads;
     events->setFilter(&ads);

@@ -1,5 +1,6 @@
 #include "window/support/display.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+
+// The GL driver, X and SDL keep allocations for the life of the process;
+// they are not ours to free, so the leak checker is told to let them be.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\nleak:"
+           "libLLVM\n"
+           "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libglapi\nleak:libdrm\n";
+}
 
 namespace window_test {
 
@@ -71,6 +80,10 @@ bool haveDisplay(std::string* why) {
     static int state = 0;  // 0 unknown, 1 yes, 2 no
     static std::string reason;
     if (state == 0) {
+        // Keep the GL driver mapped once loaded, so the leak checker can name
+        // it in its reports (and its suppressions match) after GL closes it.
+        for (const char* lib : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            if (dlopen(lib, RTLD_NOW | RTLD_NODELETE)) break;
         const char* d = std::getenv("DISPLAY");
         state = (d && *d) || startXvfb(&reason) ? 1 : 2;
     }
