@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "app/autoplay.h"
 #include "app/window.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
@@ -17,6 +18,7 @@
 #include "engine/services/prefs.h"
 #include "engine/services/reachability.h"
 #include "platform/analytics/local_cloud.h"
+#include "platform/vehicle/bullet_vehicle_package.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -31,13 +33,16 @@ struct Options {
     std::string screenshot;
     int frames = 90;
     std::string size;
+    bool autoplay = false;
+    int level = 0;
 };
 
 int usage() {
     std::cerr
         << "usage: tractor [--scene N] [--data DIR] [--headless [--seconds S]] [--fullscreen]\n"
            "               [--size WxH] [--screenshot FILE [--frames N]]\n"
-           "       tractor script FILE [--data DIR]\n";
+           "       tractor script FILE [--data DIR]\n"
+           "       tractor --autoplay [--level L] [--screenshot FILE]\n";
     return 2;
 }
 
@@ -89,13 +94,29 @@ int main(int argc, char** argv) {
             o.frames = std::atoi(next().c_str());
         else if (a == "--size")
             o.size = next();
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--level")
+            o.level = std::atoi(next().c_str());
         else
             return usage();
     }
 
     engine::Engine engine;
     scenes::registerAll(engine);
+    // The real physics and vehicle package, headless and in a window alike.
+    platform::vehicle::installBulletVehicles(engine);
 
+    if (o.autoplay) {
+        // A level played by the autopilot on the virtual clock, as a scenario is.
+        std::string folder = o.data.empty() ? freshTempFolder() : o.data;
+        runner::Runner r(engine, std::cout, folder);
+        openDataFolder(folder);
+        const int code = app::runAutoplay(r, o.level, o.screenshot);
+        engine::Prefs::close();
+        if (o.data.empty()) std::filesystem::remove_all(folder);
+        return code;
+    }
     if (!o.script.empty()) {
         // A scenario is a fresh install unless it names a folder to keep.
         std::string folder = o.data.empty() ? freshTempFolder() : o.data;

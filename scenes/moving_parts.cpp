@@ -365,6 +365,11 @@ void fitVehicle(engine::Scene& s, GameObject* car, engine::Slider* lever, const 
         auto* check = car->addComponent<CheckWheel>();
         check->WheelLF = collider("WheelColliderFL", fit->Fl_Wheels[0]);
         check->WheelRf = collider("WheelColliderFR", fit->Fr_Wheels[0]);
+        // The rear pair: the physics rides the vehicle on all four.
+        if (!fit->Rl_Wheels.empty() && !fit->Rr_Wheels.empty()) {
+            collider("WheelColliderRL", fit->Rl_Wheels[0]);
+            collider("WheelColliderRR", fit->Rr_Wheels[0]);
+        }
         check->pos = v.wheelCam.pos;
         auto* cam = object(s, "WheelCamera", car, v.wheelCam.at, v.wheelCam.rotation);
         cam->addComponent<engine::Camera>()->depth = v.wheelCam.depth;

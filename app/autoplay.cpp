@@ -1,0 +1,197 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/runner.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "missions/game_play.h"
+#include "missions/game_play1.h"
+#include "missions/mission_controller.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/bullet_vehicle_package.h"
+#include "platform/vehicle/vehicle_package.h"
+
+namespace app {
+namespace {
+
+using engine::GameObject;
+using platform::vehicle::Autopilot;
+
+// A loaded tractor keeps its load at this speed and with soft pedals; a
+// towing one goes steadily; an empty one runs near its top speed.
+constexpr float kCargoCruise = 6.0f;
+constexpr float kTowCruise = 8.0f;
+constexpr float kTopSpeedShare = 0.9f;
+// Stuck: this slow for this many frames after having moved.
+constexpr float kStuckSpeed = 0.3f;
+constexpr int kStuckFrames = 45;
+constexpr float kBlockedReach = 12.0f;  // metres: a solid target this near that stops us is reached
+
+bool live(const GameObject* o) {
+    return o && !o->destroyed() && o->activeInHierarchy();
+}
+
+GameObject* firstTagged(const std::string& tag) {
+    for (GameObject* o : engine::Engine::current().objects())
+        if (o->tag == tag && live(o)) return o;
+    return nullptr;
+}
+
+/// Where to drive for an object: the middle of its collider, else its origin.
+glm::vec3 aimOf(GameObject& o) {
+    if (auto* c = o.getComponent<engine::Collider>())
+        return o.transform().transformPoint(c->center);
+    return o.transform().position();
+}
+
+bool isSolid(GameObject& o) {
+    auto* c = o.getComponent<engine::Collider>();
+    return c && !c->isTrigger;
+}
+
+bool anyRunning(GameObject& o, std::string_view sequence) {
+    return std::any_of(o.components().begin(), o.components().end(),
+                       [sequence](auto& c) { return c->isRunning(sequence); });
+}
+
+GameObject* playerVehicle() {
+    if (auto* mc = engine::Engine::current().findLive<MissionController>())
+        return &mc->gameObject();
+    if (auto* v = platform::vehicle::vehiclePackage().activePlayerVehicle())
+        return &v->gameObject();
+    return nullptr;
+}
+
+bool towing(const MissionController& mc) {
+    const auto* gp = dynamic_cast<const GamePlay*>(&mc);
+    return gp && std::any_of(gp->JoinCars.begin(), gp->JoinCars.end(),
+                             [](GameObject* car) { return live(car); });
+}
+
+}  // namespace
+
+std::string levelResult() {
+    auto* mc = engine::Engine::current().findLive<MissionController>();
+    if (!mc) return {};
+    if (live(mc->LevelCompletePanel)) return "complete";
+    if (auto* gp = dynamic_cast<GamePlay*>(mc); gp && live(gp->GameOverPanel)) return "failed";
+    if (auto* gp1 = dynamic_cast<GamePlay1*>(mc); gp1 && live(gp1->LevelFailPanel)) return "failed";
+    return {};
+}
+
+LevelPilot::LevelPilot(std::string tag) : tag_(std::move(tag)) {}
+
+LevelPilot::~LevelPilot() {
+    release();
+}
+
+void LevelPilot::release() {
+    Autopilot::release();
+}
+
+bool LevelPilot::finish(std::string outcome) {
+    outcome_ = std::move(outcome);
+    release();
+    return false;
+}
+
+GameObject* LevelPilot::nextGoal(bool& stop) {
+    stop = false;
+    auto* mc = engine::Engine::current().findLive<MissionController>();
+    if (!levelMode()) {
+        if (tag_ == "arrow") return mc && live(mc->target.get()) ? mc->target.get() : nullptr;
+        if (!started_) target_ = firstTagged(tag_);
+        GameObject* t = target_.get();
+        if (t) stop = t->tag == "Bus_Park";
+        return live(t) ? t : nullptr;
+    }
+    if (mc && mc->i >= 0 && mc->i < static_cast<int>(mc->CheckPoint.size())) {
+        GameObject* cp = mc->CheckPoint[static_cast<std::size_t>(mc->i)].get();
+        if (live(cp)) {
+            stop = cp->tag == "Bus_Park";
+            return cp;
+        }
+    }
+    for (const char* tag : {"CubeFinish", "ThirdCheck"})
+        if (GameObject* o = firstTagged(tag)) return o;
+    return nullptr;
+}
+
+bool LevelPilot::tick() {
+    if (!outcome_.empty()) return false;
+    GameObject* car = playerVehicle();
+    if (!car) return finish("no player vehicle");
+    if (vehicle_.get() != car) vehicle_ = car;
+    if (GamePlay::StopCo || GamePlay1::StopCo) {
+        if (anyRunning(*car, "Failed") || levelResult() == "failed") return finish("level failed");
+        return finish("level complete");
+    }
+    auto* mc = engine::Engine::current().findLive<MissionController>();
+    if (auto* gp = dynamic_cast<GamePlay*>(mc); levelMode() && gp && live(gp->InstructionPanel))
+        gp->InstExit();  // a player closes the instruction panel first
+
+    auto* body = car->getComponent<engine::Rigidbody>();
+    const bool held = body && body->isKinematic;
+    bool stop = false;
+    GameObject* goal = nextGoal(stop);
+    const bool hadTarget = started_;
+    started_ = true;
+    if (!goal) {
+        if (!levelMode() && hadTarget) return finish("arrived");
+        if (held && levelMode()) {  // parked: the level goes on by itself
+            release();
+            return true;
+        }
+        return finish(levelMode() ? "route done" : "nothing tagged " + tag_);
+    }
+    if (held) {
+        release();
+        return true;
+    }
+
+    Autopilot::Goal g;
+    g.point = aimOf(*goal);
+    g.stop = stop;
+    const bool cargo = dynamic_cast<GamePlay1*>(mc) != nullptr;
+    g.gentle = cargo;
+    g.cruise = cargo ? kCargoCruise
+               : mc && towing(*mc)
+                   ? kTowCruise
+                   : kTopSpeedShare * platform::vehicle::tuningFor(car->name).topSpeed;
+    const glm::vec3 velocity = body ? body->velocity : glm::vec3(0);
+    Autopilot pilot;
+    pilot.steer(car->transform(), velocity, g);
+
+    // Against a wall: a solid target that stops us is reached.
+    const float speed = glm::length(velocity);
+    if (speed > 2 * kStuckSpeed) moved_ = true;
+    stuckFrames_ = moved_ && speed < kStuckSpeed ? stuckFrames_ + 1 : 0;
+    if (stuckFrames_ >= kStuckFrames && !stop && isSolid(*goal) &&
+        Autopilot::distance(car->transform(), g.point) < kBlockedReach)
+        return finish("arrived");
+    return true;
+}
+
+int runAutoplay(runner::Runner& r, int level, const std::string& picture) {
+    if (level < 0) {
+        r.out() << "autoplay: there is no level " << level << "\n";
+        return 2;
+    }
+    // The same steps a player takes: the splash, the menu, the level.
+    std::string script = "boot\nwait 3.1\nset prefs Level int " + std::to_string(level) +
+                         "\nload 2\nframes 1\ndrive level 600\nwait 4\n";
+    if (!picture.empty()) script += "shot \"" + picture + "\"\n";
+    const int code = r.runText(script);
+    const std::string result = levelResult();
+    const auto it = r.notes().find("drive.outcome");
+    const std::string drove = it == r.notes().end() ? "did not drive" : it->second;
+    r.out() << "autoplay: level " << level << " " << (result.empty() ? "did not end" : result)
+            << " (the autopilot: " << drove << ")\n";
+    if (code == 2) return 2;
+    return result == "complete" ? 0 : 1;
+}
+
+}  // namespace app

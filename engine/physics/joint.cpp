@@ -1,0 +1,14 @@
+#include "engine/physics/joint.h"
+
+#include "engine/object/fields.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+void Joint::fields(FieldVisitor& v) {
+    v("connectedBody", connectedBody);
+    v("anchor", anchor);
+    v("enableCollision", enableCollision);
+}
+
+}  // namespace engine
