@@ -23,38 +23,38 @@ const bool listening = (ads(), true);
 struct Camera {
     std::unique_ptr<engine::window::Window> window;
     std::unique_ptr<engine::window::Screen> screen;
-    int width = 0, height = 0;
 };
 
+// One hidden window for the whole run; each picture is drawn off screen at
+// the size asked for.
 const Command shot("shot", [](Runner& r, const std::vector<Word>& a) {
     if (a.empty() || a.size() > 2) throw ScriptError("usage: shot FILE [WxH]");
     int w = 1280, h = 720;
     if (a.size() == 2 && !app::parseSize(a[1].text, w, h))
         throw ScriptError("shot: bad size " + a[1].text);
     static Camera cam;
-    if (!cam.window || cam.width != w || cam.height != h) {
-        cam.screen.reset();
-        cam.window.reset();
-        engine::window::Options o;
-        o.width = w;
-        o.height = h;
-        o.hidden = true;
-        o.vsync = false;
-        o.resizable = false;
-        try {
+    std::shared_ptr<engine::Picture> pic;
+    try {
+        if (!cam.window) {
+            engine::window::Options o;
+            o.width = 320;
+            o.height = 180;
+            o.hidden = true;
+            o.vsync = false;
+            o.resizable = false;
             cam.window = std::make_unique<engine::window::Window>(o);
             cam.screen = std::make_unique<engine::window::Screen>(*cam.window);
             cam.screen->addOverlay(&ads());
-        } catch (const std::exception& e) {
-            cam.screen.reset();
-            cam.window.reset();
-            r.fail(std::string("shot ") + a[0].text + ": " + e.what());
         }
-        cam.width = w;
-        cam.height = h;
+        engine::window::Offscreen target(w, h);
+        target.bind();
+        cam.screen->draw({w, h}, engine::Time::realtime(), 1.0f / 60.0f, nullptr);
+        target.unbind();
+        pic = target.readPixels();
+    } catch (const std::exception& e) {
+        if (!cam.screen) cam.window.reset();
+        r.fail(std::string("shot ") + a[0].text + ": " + e.what());
     }
-    cam.screen->draw(engine::Time::realtime(), 1.0f / 60.0f, nullptr);
-    auto pic = cam.window->readPixels();
     if (!engine::window::writePng(*pic, a[0].text))
         r.fail("shot " + a[0].text + ": cannot write the file");
     r.out() << "runner: shot " << a[0].text << "\n";

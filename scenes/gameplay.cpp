@@ -11,6 +11,7 @@
 #include "missions/game_play.h"
 #include "missions/pause_game.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/looks.h"
 #include "scenes/moving_parts.h"
 #include "scenes/scenes.h"
 #include "vehicle/anim_control.h"
@@ -22,6 +23,7 @@ void buildGameplay(engine::Scene& scene) {
     gameplay::Builder(scene, std::move(values), engine::Prefs::getInt(keys::Level),
                       engine::Prefs::getInt(keys::Control))
         .build();
+    dressGameplay(scene);
 }
 
 }  // namespace scenes

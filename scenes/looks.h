@@ -9,4 +9,8 @@ namespace scenes {
 /// (values from assets/looks/splash.json).
 void dressSplash(engine::Scene& scene);
 
+/// The gameplay screen's extras: the speed readout, and tilt steering that
+/// works while the stored control scheme is tilt.
+void dressGameplay(engine::Scene& scene);
+
 }  // namespace scenes

@@ -15,8 +15,11 @@ void Screen::removeOverlay(ScreenOverlay* overlay) {
 }
 
 ScreenStats Screen::draw(double seconds, float dt, WindowInput* input) {
+    return draw(window_.drawableSize(), seconds, dt, input);
+}
+
+ScreenStats Screen::draw(glm::ivec2 size, double seconds, float dt, WindowInput* input) {
     ScreenStats st;
-    const glm::ivec2 size = window_.drawableSize();
     for (auto* o : overlays_) o->prepare(glm::vec2(size));
     st.world = world_.draw(size, seconds);
     ui_.begin(size, dt);

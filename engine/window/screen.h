@@ -38,6 +38,8 @@ class Screen {
     /// Draws the current frame into the back buffer. `input` (optional) gives
     /// the held widgets and the keyboard focus.
     ScreenStats draw(double seconds, float deltaSeconds, WindowInput* input);
+    /// The same into whatever framebuffer is bound, `size` pixels big.
+    ScreenStats draw(glm::ivec2 size, double seconds, float deltaSeconds, WindowInput* input);
 
   private:
     Window& window_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "engine/services/log.h"
 
@@ -82,8 +83,8 @@ void Window::swap() {
     SDL_GL_SwapWindow(window_);
 }
 
-std::shared_ptr<Picture> Window::readPixels() const {
-    const glm::ivec2 s = drawableSize();
+namespace {
+std::shared_ptr<Picture> readBound(glm::ivec2 s) {
     auto pic = std::make_shared<Picture>();
     pic->width = s.x;
     pic->height = s.y;
@@ -96,6 +97,58 @@ std::shared_ptr<Picture> Window::readPixels() const {
     for (int y = 0; y < s.y; ++y)
         std::copy_n(raw.data() + row * (s.y - 1 - y), row, pic->rgba.data() + row * y);
     for (std::size_t i = 3; i < pic->rgba.size(); i += 4) pic->rgba[i] = 255;  // a screen is opaque
+    return pic;
+}
+}  // namespace
+
+std::shared_ptr<Picture> Window::readPixels() const {
+    return readBound(drawableSize());
+}
+
+Offscreen::Offscreen(int width, int height) : size_(width, height) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize)
+        throw std::runtime_error("no picture of " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " (the driver draws at most " +
+                                 std::to_string(maxSize) + ")");
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &colour_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colour_);
+        glDeleteRenderbuffers(1, &depth_);
+        throw std::runtime_error("the driver cannot draw off screen");
+    }
+}
+
+Offscreen::~Offscreen() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+}
+
+void Offscreen::bind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+void Offscreen::unbind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::shared_ptr<Picture> Offscreen::readPixels() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    auto pic = readBound(size_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return pic;
 }
 

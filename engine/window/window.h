@@ -48,6 +48,27 @@ class Window {
     bool vsync_ = false;
 };
 
+/// A framebuffer of its own, for pictures of any size whatever the window's
+/// size. Needs the window's GL context current.
+class Offscreen {
+  public:
+    /// Throws std::runtime_error when the driver cannot make one that size.
+    Offscreen(int width, int height);
+    ~Offscreen();
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+    glm::ivec2 size() const { return size_; }
+    /// Drawing goes here until unbind().
+    void bind();
+    void unbind();
+    /// The picture drawn into it.
+    std::shared_ptr<Picture> readPixels() const;
+
+  private:
+    glm::ivec2 size_;
+    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
+};
+
 /// Writes a picture as a PNG file; false (and an error line) when it cannot.
 bool writePng(const Picture& picture, const std::string& path);
 

@@ -1,0 +1,59 @@
+#include <cmath>
+#include <string>
+
+#include "engine/audio/engine_sound.h"
+#include "engine/ui/drive_widgets.h"
+#include "engine/ui/widgets.h"
+#include "platform/vehicle/vehicle_package.h"
+#include "scenes/looks.h"
+
+namespace scenes {
+
+namespace {
+
+/// Shows the player vehicle's speed.
+class SpeedReadout : public engine::Component {
+    TRACTOR_COMPONENT(SpeedReadout)
+  public:
+    void Update() override {
+        auto* text = gameObject().getComponent<engine::Text>();
+        if (!text) return;
+        const auto* engineSound = engine::EngineSound::active();
+        const int kmh =
+            engineSound ? static_cast<int>(std::lround(engineSound->speed() * 3.6f)) : 0;
+        text->text = std::to_string(kmh) + " km/h";
+    }
+};
+
+/// Tilt steers only while tilt is the chosen control scheme.
+class TiltWhenChosen : public engine::Component {
+    TRACTOR_COMPONENT(TiltWhenChosen)
+  public:
+    void Update() override {
+        auto* tilt = gameObject().getComponent<engine::TiltSteering>();
+        const bool chosen = platform::vehicle::vehiclePackage().controlScheme() ==
+                            platform::vehicle::ControlScheme::Tilt;
+        if (tilt && tilt->enabled() != chosen) tilt->setEnabled(chosen);
+    }
+};
+
+}  // namespace
+
+void dressGameplay(engine::Scene& s) {
+    auto* tilt = s.create("TiltControl");
+    tilt->addComponent<engine::TiltSteering>()->setEnabled(false);
+    tilt->addComponent<TiltWhenChosen>();
+
+    auto* speed = s.create("SpeedReadout");
+    auto* rt = speed->addComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0};
+    rt->pivot = {0.5f, 0};
+    rt->anchoredPosition = {0, 24};
+    rt->size = {240, 56};
+    auto* text = speed->addComponent<engine::Text>();
+    text->text = "0 km/h";
+    text->fontSize = 34;
+    speed->addComponent<SpeedReadout>();
+}
+
+}  // namespace scenes
