@@ -1,18 +1,20 @@
-// One saved-progress write on the main thread, against what another team
-// might pick: (a) rewriting a JSON file with fsync on every change, and
-// (b) SQLite with synchronous=FULL.
+// One saved-progress write on the main thread, p50 and p99, against what
+// another team might pick, in the same run on the same disk: (a) rewriting a
+// JSON file with fsync on every change (write a temporary file, fsync,
+// rename), and (b) SQLite with synchronous=FULL. Each store holds ~40 keys,
+// the size a player's progress reaches, and every write changes one of them.
+// The files go to the temporary folder (TMPDIR), which scripts/bench points
+// at the same disk the game's data folder is on.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/support/samples.h"
 #include "engine/services/prefs.h"
 
 namespace {
@@ -23,7 +25,6 @@ std::filesystem::path benchDir() {
     return d;
 }
 
-// A store of the size a player's progress reaches: ~40 keys.
 template <class Write>
 void fill(Write write) {
     for (int i = 0; i < 40; ++i) write("Key" + std::to_string(i), i);
@@ -33,56 +34,70 @@ void BM_PrefsWrite(benchmark::State& state) {
     auto dir = benchDir();
     engine::Prefs::open((dir / "progress.db").string());
     fill([](const std::string& k, int v) { engine::Prefs::setInt(k, v); });
+    const std::string key = "TotalCoins";
+    bench::Samples s(20000);
     int i = 0;
-    for (auto _ : state) engine::Prefs::setInt("TotalCoins", ++i);
+    for (auto _ : state)
+        for (int k = bench::sized(20000, 20); k > 0; --k)
+            s.time([&] { engine::Prefs::setInt(key, ++i); });
+    s.report(state);
     engine::Prefs::close();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_PrefsWrite)->UseRealTime();
+BENCHMARK(BM_PrefsWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_JsonRewriteFsync(benchmark::State& state) {
     auto dir = benchDir();
     auto path = dir / "progress.json", tmp = dir / "progress.json.tmp";
     nlohmann::json doc = nlohmann::json::object();
     fill([&](const std::string& k, int v) { doc[k] = v; });
+    bench::Samples s(2000);
     int i = 0;
-    for (auto _ : state) {
-        doc["TotalCoins"] = ++i;
-        const std::string text = doc.dump();
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::write(fd, text.data(), text.size()) < 0) state.SkipWithError("write failed");
-        ::fsync(fd);
-        ::close(fd);
-        std::filesystem::rename(tmp, path);
-    }
+    for (auto _ : state)
+        for (int k = bench::sized(2000, 5); k > 0; --k)
+            s.time([&] {
+                doc["TotalCoins"] = ++i;
+                const std::string text = doc.dump();
+                int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0 || ::write(fd, text.data(), text.size()) < 0)
+                    state.SkipWithError("write failed");
+                ::fsync(fd);
+                ::close(fd);
+                std::filesystem::rename(tmp, path);
+            });
+    s.report(state);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_JsonRewriteFsync)->UseRealTime();
+BENCHMARK(BM_JsonRewriteFsync)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteFull(benchmark::State& state) {
     auto dir = benchDir();
     sqlite3* db = nullptr;
     sqlite3_open((dir / "full.db").c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     "CREATE TABLE kv(key TEXT PRIMARY KEY, v INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY, v INTEGER)",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO kv(key, v) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET v=?2", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO kv(key, v) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET v=?2",
+                       -1, &st, nullptr);
     auto put = [&](const std::string& k, int v) {
         sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 2, v);
-        sqlite3_step(st);
+        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("sqlite write failed");
         sqlite3_reset(st);
     };
     fill(put);
+    bench::Samples s(4000);
     int i = 0;
-    for (auto _ : state) put("TotalCoins", ++i);
+    for (auto _ : state)
+        for (int k = bench::sized(4000, 5); k > 0; --k) s.time([&] { put("TotalCoins", ++i); });
+    s.report(state);
     sqlite3_finalize(st);
     sqlite3_close(db);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SqliteFull)->UseRealTime();
+BENCHMARK(BM_SqliteFull)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

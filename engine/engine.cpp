@@ -237,6 +237,7 @@ void Engine::keepAcrossLoads(GameObject* object) {
 
 std::vector<GameObject*> Engine::objects() const {
     std::vector<GameObject*> out;
+    out.reserve((kept_ ? kept_->objects_.size() : 0) + (scene_ ? scene_->objects_.size() : 0));
     for (auto* s : {kept_.get(), scene_.get()})
         if (s)
             for (auto& o : s->objects_) out.push_back(o.get());
@@ -358,15 +359,34 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::forEachLive(const std::function<void(Component&)>& fn) {
-    // A snapshot: objects made during the pass join from the next pass.
-    std::vector<Ref<Component>> live;
-    for (auto* o : objects()) {
-        if (o->destroyQueued_ || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components_)
-            if (c->enabled_ && c->started_) live.emplace_back(c.get());
+    // A snapshot: objects made during the pass join from the next pass. It
+    // borrows the engine's buffer so a frame allocates nothing in the steady
+    // state; a nested pass finds the buffer taken and makes its own.
+    std::vector<Ref<Component>> live = std::move(liveScratch_);
+    live.clear();
+    for (auto* s : {kept_.get(), scene_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects_) {
+            if (o->destroyQueued_ || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components_)
+                if (c->enabled_ && c->started_) live.emplace_back(c.get());
+        }
     }
     for (auto& ref : live)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*c);
+    live.clear();
+    liveScratch_ = std::move(live);
+}
+
+template <class Fn>
+void Engine::eachSystem(Fn fn) {
+    // A copy, so a system may add or remove systems from its call; kept in
+    // the engine's buffer for the same reason as forEachLive's.
+    std::vector<System*> list = std::move(systemScratch_);
+    list.assign(systems_.begin(), systems_.end());
+    for (auto* s : list) fn(*s);
+    list.clear();
+    systemScratch_ = std::move(list);
 }
 
 // Frame ----------------------------------------------------------------------
@@ -382,7 +402,7 @@ void Engine::frame(double realSeconds) {
     t.gameTime += t.delta;
 
     MainThread::drain(t.realTime);
-    for (auto* s : std::vector<System*>(systems_)) s->beforeFrame();
+    eachSystem([](System& s) { s.beforeFrame(); });
     runPendingStarts();
 
     fixedAccumulator_ += t.delta;
@@ -391,7 +411,7 @@ void Engine::frame(double realSeconds) {
         t.fixedTime += Time::fixedStep;
         t.inFixed = true;
         forEachLive([](Component& c) { c.FixedUpdate(); });
-        for (auto* s : std::vector<System*>(systems_)) s->fixedStep(Time::fixedStep);
+        eachSystem([](System& s) { s.fixedStep(Time::fixedStep); });
         t.inFixed = false;
     }
 
@@ -399,7 +419,7 @@ void Engine::frame(double realSeconds) {
     forEachLive([](Component& c) { c.Update(); });
     scheduler_.tick();
     forEachLive([](Component& c) { c.LateUpdate(); });
-    for (auto* s : std::vector<System*>(systems_)) s->afterUpdate();
+    eachSystem([](System& s) { s.afterUpdate(); });
 
     flushDestroys();
     if (pendingLoad_) {
@@ -456,7 +476,7 @@ void Engine::flushDestroys() {
 void Engine::doLoad(int index) {
     const Entry& entry = table_.at(index);
     if (scene_) {
-        for (auto* s : std::vector<System*>(systems_)) s->sceneUnloading(*scene_);
+        eachSystem([this](System& s) { s.sceneUnloading(*scene_); });
         // Objects kept across loads (and their children) move to the kept list.
         std::vector<GameObject*> keep;
         for (auto& o : scene_->objects_)
@@ -498,7 +518,7 @@ void Engine::doLoad(int index) {
         if (Component* c = r.get(); c && c->gameObject().activeInHierarchy()) awaken(*c);
     for (auto& r : comps)
         if (Component* c = r.get(); c && c->gameObject().activeInHierarchy()) enable(*c);
-    for (auto* s : std::vector<System*>(systems_)) s->sceneLoaded(*scene_);
+    eachSystem([this](System& s) { s.sceneLoaded(*scene_); });
     if (onSceneLoaded) onSceneLoaded(*scene_);
 }
 

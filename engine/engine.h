@@ -135,6 +135,8 @@ class Engine {
     void disable(Component& c);
     void runPendingStarts();
     void forEachLive(const std::function<void(Component&)>& fn);
+    template <class Fn>
+    void eachSystem(Fn fn);
     void flushDestroys();
     void doLoad(int index);
     void teardown(GameObject& o);
@@ -153,6 +155,8 @@ class Engine {
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<System*> systems_;
+    std::vector<Ref<Component>> liveScratch_;  // forEachLive's snapshot, reused
+    std::vector<System*> systemScratch_;       // eachSystem's copy, reused
     Scheduler scheduler_;
     std::mt19937 random_{0};
     std::map<std::string, std::vector<std::pair<std::string, Value>>, std::less<>> presets_;
