@@ -57,13 +57,18 @@ void run(benchmark::State& state, int level, bool finish) {
     state.counters["world_draw_calls"] = st.world.drawCalls;
 }
 
-void BM_CargoRainFrame(benchmark::State& state) { run(state, 0, false); }
-void BM_CargoRainFrameFinish(benchmark::State& state) { run(state, 0, true); }
-void BM_CheckpointFrameFinish(benchmark::State& state) { run(state, 1, true); }
+void BM_CargoRainFrame(benchmark::State& state) {
+    run(state, 0, false);
+}
+void BM_CargoRainFrameFinish(benchmark::State& state) {
+    run(state, 0, true);
+}
+void BM_CheckpointFrameFinish(benchmark::State& state) {
+    run(state, 1, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_CargoRainFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CargoRainFrameFinish)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckpointFrameFinish)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
