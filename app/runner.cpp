@@ -112,7 +112,13 @@ bool Runner::boolean(const Word& w) {
 Value Runner::parseValue(const Word& w) {
     if (w.quoted) return w.text;
     if (isNumber(w.text)) {
-        if (w.text.find_first_of(".eE") == std::string::npos) return std::stoi(w.text);
+        if (w.text.find_first_of(".eE") == std::string::npos) {
+            try {
+                return std::stoi(w.text);
+            } catch (const std::logic_error&) {  // too large for an int
+                throw ScriptError("number out of range: " + w.text);
+            }
+        }
         return static_cast<float>(std::strtod(w.text.c_str(), nullptr));
     }
     if (w.text == "yes" || w.text == "true") return true;
@@ -331,6 +337,8 @@ Target Runner::resolve(const std::string& spec) {
                 t.field = t.field.at(static_cast<size_t>(std::stoul(k)));
             } catch (const engine::ValueError& e) {
                 throw bad(e.what());
+            } catch (const std::logic_error&) {  // ".5", or too large
+                throw bad("index " + k);
             }
         } else if (c == '/') {
             std::string k = readName(false);
@@ -342,7 +350,13 @@ Target Runner::resolve(const std::string& spec) {
                 throw bad(e.what());
             }
             if (!o) throw bad("/" + k + " of nothing");
-            GameObject* ch = o->child(std::stoi(k));
+            int index = 0;
+            try {
+                index = std::stoi(k);
+            } catch (const std::logic_error&) {  // ".5", or too large
+                throw bad("child index " + k);
+            }
+            GameObject* ch = o->child(index);
             if (!ch) throw bad(o->name + " has no child " + k);
             t = Target{};
             t.object = ch;
