@@ -146,11 +146,15 @@ Attempt load(sqlite3* db, std::map<std::string, Value>& out) {
     return result;
 }
 
-// Runs integrity_check's quick form; the store is a few pages, so this costs
+// Runs the full integrity check; the store is a few pages, so this costs
 // nothing at start-up and catches damage a plain read of the table would miss.
+// The quick form is not enough: it skips the key index, and a key changed in
+// the table but not in its index loads fine, then takes every later write to
+// the real key into the changed row, so those writes read back as 0 after a
+// restart.
 Attempt check(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fail(rc, db);
     Attempt result;
     rc = sqlite3_step(st);
