@@ -20,7 +20,17 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wpedantic"
 #endif
+// For a PNG whose first data chunk is empty, stb_image copies zero bytes to a
+// null buffer: undefined behaviour, and an abort under the sanitizers, from a
+// downloaded icon. Its copies go through one that skips empty copies.
+namespace {
+inline void* stbCopy(void* to, const void* from, std::size_t n) {
+    return n ? std::memcpy(to, from, n) : to;
+}
+}  // namespace
+#define memcpy stbCopy
 #include <stb/stb_image.h>
+#undef memcpy
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
