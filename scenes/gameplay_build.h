@@ -99,6 +99,12 @@ struct Values {
     std::vector<CameraSpec> cameras;
     glm::vec3 towAt{0};
     std::vector<std::string> towPaints;  // 7
+    // The towed car's body, rear wheels and hitch, in its own space.
+    float towMass = 1;
+    glm::vec3 towSize{1}, towCenter{0}, towHitch{0};
+    std::vector<glm::vec3> towWheels;
+    float towWheelRadius = 0.4f;
+    std::vector<std::string> obstacles;  // scenery meshes that get a solid mesh collider
     std::vector<Thing> cargo;            // at least 7
     glm::vec2 terrainSize{500};
     std::vector<std::string> terrainLayers;

@@ -223,6 +223,15 @@ Values readValues() {
         v.towPaints = tow.at("paints").get<std::vector<std::string>>();
         if (v.towPaints.size() != kTowCars) throw BadValue("towCars.paints lists seven cars");
         for (const auto& p : v.towPaints) checkTexture(p);
+        const json& towBody = tow.at("body");
+        v.towMass = towBody.at("mass").get<float>();
+        v.towSize = vec3(towBody.at("size"));
+        v.towCenter = vec3(towBody.at("center"));
+        for (const auto& w : tow.at("wheels")) v.towWheels.push_back(vec3(w));
+        v.towWheelRadius = tow.at("wheelRadius").get<float>();
+        v.towHitch = vec3(tow.at("hitch"));
+        v.obstacles = j.value("obstacles", std::vector<std::string>{});
+        for (const auto& m : v.obstacles) checkMesh(m);
 
         for (const auto& c : j.at("cargo")) {
             json piece = c;

@@ -7,7 +7,9 @@
 
 #include "engine/audio/engine_sound.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
@@ -144,6 +146,20 @@ GameObject* Builder::buildVehicle(int index) {
                                v_.towAt, glm::vec3(1),
                                paint("TowCar" + std::to_string(k), {1, 1, 1},
                                      v_.towPaints[static_cast<std::size_t>(k)]));
+        // It rolls on its rear wheels behind the vehicle, its front on the
+        // ball hitch at the end of the tow bar.
+        tow->addComponent<engine::Rigidbody>()->mass = v_.towMass;
+        auto* towBox = tow->addComponent<engine::Collider>();
+        towBox->size = v_.towSize;
+        towBox->center = v_.towCenter;
+        for (std::size_t w = 0; w < v_.towWheels.size(); ++w) {
+            auto* wheel = s_.create("TowWheel" + std::to_string(w), tow);
+            wheel->transform().setLocalPosition(v_.towWheels[w]);
+            wheel->addComponent<engine::WheelCollider>()->radius = v_.towWheelRadius;
+        }
+        auto* hitch = tow->addComponent<engine::Joint>();
+        hitch->connectedBody = rb;
+        hitch->anchor = v_.towHitch;
         tow->setActive(false);
         towCars.push_back(tow);
     }
@@ -152,6 +168,7 @@ GameObject* Builder::buildVehicle(int index) {
     for (const Thing& piece : v_.cargo) {
         Thing t = piece;
         t.active = false;
+        t.at.position *= vm.scale;  // on the bed, which grows with the vehicle
         auto* o = thing(t, car);
         // Its own body: a piece that falls off is no longer part of the vehicle.
         o->addComponent<engine::Rigidbody>()->mass = 40;

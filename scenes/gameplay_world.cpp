@@ -2,11 +2,14 @@
 // their routes (checkpoints in driving order under "CheckPoints", the "P1"
 // object the arrow points at first, end points, parking bays, finish and
 // on-site volumes) and their scenery.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_shape.h"
+#include "engine/render/mesh_data.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/material.h"
@@ -84,6 +87,16 @@ GameObject* Builder::thing(const Thing& t, GameObject* parent) {
         auto* r = o->addComponent<engine::Renderer>();
         r->mesh = t.mesh;
         r->materials.push_back(material(t.name, t.color, t.texture));
+    }
+    if (t.collider == Thing::Body::None && !t.mesh.empty() &&
+        std::find(v_.obstacles.begin(), v_.obstacles.end(), t.mesh) != v_.obstacles.end()) {
+        // Solid scenery: shaped by its mesh, boxed by the mesh's bounds.
+        if (auto mesh = engine::buildMesh(t.mesh)) {
+            auto* c = o->addComponent<engine::Collider>();
+            c->size = mesh->boundsMax - mesh->boundsMin;
+            c->center = 0.5f * (mesh->boundsMax + mesh->boundsMin);
+            o->addComponent<engine::ColliderShape>()->kind = engine::ColliderShape::Kind::Mesh;
+        }
     }
     if (t.collider != Thing::Body::None) {
         auto* c = o->addComponent<engine::Collider>();

@@ -9,6 +9,7 @@ namespace {
 constexpr float kFullLockError = 25;       // degrees off the goal that ask for full lock
 constexpr float kStopDeceleration = 1.6f;  // m/s² the stop profile plans with
 constexpr float kStopShort = 0.5f;         // metres before the point it plans to be at rest
+constexpr float kStopReach = 2.5f;         // metres: this near a stop, it halts
 
 }  // namespace
 
@@ -30,7 +31,10 @@ engine::DriveControls::State Autopilot::steer(const engine::Transform& vehicle, 
     // Slow down for a turn and, for a stop, so as to halt at the point.
     float want = goal.cruise * std::clamp(1.0f - std::abs(error) / 120.0f, 0.3f, 1.0f);
     if (goal.stop)
-        want = std::min(want, std::sqrt(2 * kStopDeceleration * std::max(0.0f, dist - kStopShort)));
+        want = dist < kStopReach
+                   ? 0.0f
+                   : std::min(want,
+                              std::sqrt(2 * kStopDeceleration * std::max(0.0f, dist - kStopShort)));
     const float push = goal.gentle ? 0.5f : 1.0f;
     if (speed < want - 0.2f) st.throttle = std::clamp((want - speed) * 0.6f, 0.0f, push);
     if (speed > want + 0.6f)

@@ -100,6 +100,7 @@ struct World::Entry {
     Pose pose;
     glm::mat4 matrix{1};  // scenery and trigger volumes: the collider object's world matrix
     glm::vec3 velocity{0}, angularVelocity{0};
+    glm::vec3 stepStart{0};  // where the body was when the step began
     bool kinematic = false;
     int constraints = 0;
     float mass = 0;

@@ -18,6 +18,8 @@ namespace {
 /// Cell size of a flat height field built for a terrain, metres.
 constexpr float kGroundCell = 8.0f;
 constexpr int kMaxGroundCells = 256;
+/// A static box at least this wide and long (and flat) is ground.
+constexpr float kSlabWidth = 40.0f;
 
 struct Placed {
     glm::vec3 scale{1};
@@ -124,10 +126,16 @@ Piece buildPiece(const Collider& c, const glm::mat4& rel, bool dynamic, ShapeSto
     Piece piece;
     piece.local.setOrigin(toBt(p.origin));
     piece.local.setRotation(toBt(p.rotation));
-    const glm::vec3 half = 0.5f * c.size * p.scale;
+    const glm::vec3 half = glm::abs(0.5f * c.size * p.scale);
     const ColliderShape* s = shapeOf(c);
     using K = ColliderShape::Kind;
-    if (isGround(c) && !dynamic) {
+    // Bullet's rays and contacts lose centimetres on a box as large as a
+    // field, so a wide flat slab of scenery is built as the height field of
+    // its top face, which is exact everywhere.
+    const bool slab = !dynamic && (!s || s->kind == ColliderShape::Kind::Box) &&
+                      std::min(2 * half.x, 2 * half.z) >= kSlabWidth &&
+                      2 * half.y <= 0.25f * std::min(2 * half.x, 2 * half.z);
+    if ((isGround(c) || slab) && !dynamic) {
         piece.shape = heightFieldOf(c, p.scale, store, piece);
         return piece;
     }

@@ -7,6 +7,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/physics/bullet/bullet_internal.h"
 
 namespace engine::bullet {
@@ -20,6 +22,9 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), self_(self) {
         m_collisionFilterGroup = kGroupRay;
         m_collisionFilterMask = kGroupBody | kGroupStatic;
+        // Bullet's default ray against a box is off by up to a few
+        // centimetres on a box as large as a field; GJK is exact enough.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;

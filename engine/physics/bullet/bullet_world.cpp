@@ -156,8 +156,11 @@ void World::step(double dt, std::vector<Contact>& out) {
                     rig.vehicle->setSteeringValue(glm::radians(wc->steerAngle), w.index);
             rig.raycaster->hits.clear();
         }
+    for (auto& e : entries_)
+        if (btRigidBody* b = e->body(); b && e->kind == Entry::Kind::Body)
+            e->stepStart = toGlm(b->getWorldTransform().getOrigin());
     dynamics_->stepSimulation(static_cast<btScalar>(dt), 0);
-    writeBack();
+    writeBack(dt);
     for (auto& e : entries_)
         if (e->rig)
             for (std::size_t k = 0; k < e->rig->grounded.size(); ++k)
@@ -329,12 +332,24 @@ void World::syncEntry(Entry& e) {
         ShapeStore store;
         btTransform local = btTransform::getIdentity();
         if (dynamic) {
-            auto compound = std::make_unique<btCompoundShape>();
-            for (auto& c : e.colliders) {
-                Piece p = buildPiece(*c, frameInv * c->transform().localToWorld(), true, store);
-                compound->addChildShape(p.local, p.shape);
+            std::vector<Piece> pieces;
+            for (auto& c : e.colliders)
+                pieces.push_back(
+                    buildPiece(*c, frameInv * c->transform().localToWorld(), true, store));
+            const btTransform& first = pieces.front().local;
+            if (pieces.size() == 1 && first.getOrigin().length2() < 1e-10f &&
+                first.getRotation().getAngle() < 1e-5f) {
+                // One collider on the body's origin: its own convex shape, which
+                // Bullet can sweep through a step (compounds it cannot).
+                auto it = std::find_if(store.parts.begin(), store.parts.end(),
+                                       [&](auto& s) { return s.get() == pieces.front().shape; });
+                store.root = std::move(*it);
+                store.parts.erase(it);
+            } else {
+                auto compound = std::make_unique<btCompoundShape>();
+                for (const Piece& p : pieces) compound->addChildShape(p.local, p.shape);
+                store.root = std::move(compound);
             }
-            store.root = std::move(compound);
         } else {
             const Collider& c = *e.colliders.front();
             Piece p = buildPiece(c, frameInv * c.transform().localToWorld(), false, store);
@@ -477,9 +492,14 @@ void World::syncEntry(Entry& e) {
         e.pose = pose;
     }
     if (!kinematic) {
-        if (rb.velocity != e.velocity) body.setLinearVelocity(toBt(rb.velocity));
-        if (rb.angularVelocity != e.angularVelocity)
+        if (rb.velocity != e.velocity) {
+            body.setLinearVelocity(toBt(rb.velocity));
+            e.velocity = rb.velocity;
+        }
+        if (rb.angularVelocity != e.angularVelocity) {
             body.setAngularVelocity(toBt(glm::radians(rb.angularVelocity)));
+            e.angularVelocity = rb.angularVelocity;
+        }
     }
 
     if (!e.wheels.empty())
@@ -490,7 +510,7 @@ void World::syncEntry(Entry& e) {
 
 // ------------------------------------------------------------ write-back
 
-void World::writeBack() {
+void World::writeBack(double dt) {
     std::vector<Entry*> moving;
     for (auto& e : entries_)
         if (e->kind == Entry::Kind::Body && e->inWorld && !e->kinematic && e->rb)
@@ -504,7 +524,9 @@ void World::writeBack() {
         t.setPosition(toGlm(x.getOrigin()));
         t.setRotation(toGlm(x.getRotation()));
         e->pose = poseOf(t);
-        e->velocity = toGlm(body.getLinearVelocity());
+        // How it moved over the step: Bullet's own velocity already holds the
+        // push the wheels give for the next step.
+        e->velocity = (toGlm(x.getOrigin()) - e->stepStart) / static_cast<float>(dt);
         e->angularVelocity = glm::degrees(toGlm(body.getAngularVelocity()));
         e->rb->velocity = e->velocity;
         e->rb->angularVelocity = e->angularVelocity;

@@ -119,7 +119,7 @@ class World {
     void scan();
     void syncEntry(Entry& e);
     void syncJoints();
-    void writeBack();
+    void writeBack(double dt);
     void collectContacts(std::vector<Contact>& out);
     void removeEntry(Entry& e);
     void buildRig(Entry& e);
