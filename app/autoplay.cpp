@@ -155,12 +155,12 @@ bool LevelPilot::tick() {
     Autopilot::Goal g;
     g.point = aimOf(*goal);
     g.stop = stop;
-    const bool cargo = dynamic_cast<GamePlay1*>(mc) != nullptr;
+    // Through a level it drives as a careful player would; at a tagged
+    // object it goes flat out, whatever it carries.
+    const bool cargo = levelMode() && dynamic_cast<GamePlay1*>(mc) != nullptr;
     g.gentle = cargo;
-    g.cruise = cargo ? kCargoCruise
-               : mc && towing(*mc)
-                   ? kTowCruise
-                   : kTopSpeedShare * platform::vehicle::tuningFor(car->name).topSpeed;
+    const float flatOut = kTopSpeedShare * platform::vehicle::tuningFor(car->name).topSpeed;
+    g.cruise = cargo ? kCargoCruise : levelMode() && mc && towing(*mc) ? kTowCruise : flatOut;
     const glm::vec3 velocity = body ? body->velocity : glm::vec3(0);
     Autopilot pilot;
     pilot.steer(car->transform(), velocity, g);

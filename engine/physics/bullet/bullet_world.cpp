@@ -483,7 +483,10 @@ void World::syncEntry(Entry& e) {
         e.constraints = constraints;
     }
     if (kinematic) {
+        // Code sets a kinematic body's pose: it is there, it did not fly
+        // there (no velocity to fling what it touches or holds).
         body.setWorldTransform(toBt(pose));
+        body.setInterpolationWorldTransform(toBt(pose));
         e.pose = pose;
     } else if (moved(pose, e.pose)) {
         body.setWorldTransform(toBt(pose));
