@@ -13,6 +13,7 @@
 
 #include "bench/support/driver.h"
 #include "bench/support/world.h"
+#include "missions/game_play1.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void gameplayFrames(benchmark::State& state, int level, bool rain) {
             if (!w.playing()) {
                 state.PauseTiming();
                 w.startLevel(level, rain);
+                driver.restart();
                 ++restarts;
                 state.ResumeTiming();
             }
@@ -72,26 +74,34 @@ void BM_GameplayFrame_Tow(benchmark::State& state) {
 BENCHMARK(BM_GameplayFrame_Tow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Headless speed: game seconds per wall second over a whole cargo level
-// played for 60 s of game time, its load included, as the scenario runner
-// and the tests run the game.
+// (level 12 in the rain: about a minute of play), from the load request
+// until the autopilot has finished it, as the scenario runner and the tests
+// run the game.
 void BM_HeadlessSpeed(benchmark::State& state) {
-    const int frames = bench::sized(60 * 60, 60);
-    double gameSeconds = 0, wall = 0;
+    double gameSeconds = 0, wall = 0, levels = 0, completed = 0;
     for (auto _ : state) {
         bench::World w;
         w.boot(1);
+        w.frames(10);
         bench::Driver driver(w.engine());
+        const double limit = bench::sized(200, 2);  // game seconds
         const double t0 = bench::now();
         const double g0 = engine::Time::time();
         w.startLevel(12, true);
-        while (engine::Time::time() - g0 < frames / 60.0 - 1e-9) {
+        while (w.playing() && engine::Time::time() - g0 < limit) {
             driver.steer();
             w.engine().frame(1.0 / 60.0);
         }
         wall += bench::now() - t0;
         gameSeconds += engine::Time::time() - g0;
+        levels += 1;
+        // Won: the cargo controller's guard is down and no failure sequence runs.
+        if (auto* g = w.engine().findLive<GamePlay1>(); g && !g->fail && !g->isRunning("Failed"))
+            completed += 1;
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wall;
+    state.counters["level_game_s"] = gameSeconds / levels;
+    state.counters["completed"] = completed / levels;
 }
 BENCHMARK(BM_HeadlessSpeed)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,13 @@ namespace {
 Engine* currentEngine = nullptr;
 constexpr double kEpsilon = 1e-9;
 
+// Counts every change to which objects and components exist (or which scene
+// list an object is on), so the engine's lists by type know when to redo.
+std::uint64_t structureVersion = 1;
+void structureChanged() {
+    ++structureVersion;
+}
+
 void collect(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (auto* t : o.transform().children()) collect(t->gameObject(), out);
@@ -81,6 +88,7 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
 GameObject::~GameObject() {
     // Components go first: their destructors may still look at the object.
     components_.clear();
+    structureChanged();
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -116,6 +124,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    structureChanged();
     if (Engine::exists()) Engine::current().componentAttached(ref);
 }
 
@@ -128,12 +137,14 @@ GameObject* find(std::string_view name) {
 Scene::~Scene() {
     // Children before parents keeps the transforms' back-pointers valid.
     while (!objects_.empty()) objects_.pop_back();
+    structureChanged();
 }
 
 GameObject* Scene::create(std::string name, GameObject* parent) {
     auto o = std::make_unique<GameObject>(std::move(name), this);
     GameObject* raw = o.get();
     objects_.push_back(std::move(o));
+    structureChanged();
     if (parent) raw->transform().setParent(&parent->transform(), false);
     return raw;
 }
@@ -242,6 +253,20 @@ std::vector<GameObject*> Engine::objects() const {
         if (s)
             for (auto& o : s->objects_) out.push_back(o.get());
     return out;
+}
+
+const std::vector<void*>& Engine::ofType(std::type_index type, void* (*cast)(Component*)) const {
+    TypeList& list = byType_[type];
+    if (list.version != structureVersion) {
+        list.found.clear();
+        for (auto* s : {kept_.get(), scene_.get()})
+            if (s)
+                for (auto& o : s->objects_)
+                    for (auto& c : o->components_)
+                        if (void* p = cast(c.get())) list.found.push_back(p);
+        list.version = structureVersion;
+    }
+    return list.found;
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -451,6 +476,7 @@ void Engine::flushDestroys() {
             if (c->awoken_) c->OnDestroy();
             auto& comps = c->object_->components_;
             std::erase_if(comps, [c](auto& p) { return p.get() == c; });
+            structureChanged();
         }
     }
     while (!destroyQueue_.empty()) {
@@ -488,6 +514,7 @@ void Engine::doLoad(int index) {
             scene_->objects_.erase(it);
             o->scene_ = kept_.get();
         }
+        structureChanged();
         std::vector<GameObject*> roots;
         for (auto& o : scene_->objects_)
             if (!o->parent()) collect(*o, roots);

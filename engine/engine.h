@@ -79,17 +79,17 @@ class Engine {
     /// Every component of type T (live or not), in object order.
     template <class T>
     std::vector<T*> all() const {
+        const std::vector<void*>& found = ofType(typeid(T), &castTo<T>);
         std::vector<T*> out;
-        for (auto* o : objects())
-            for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        out.reserve(found.size());
+        for (void* p : found) out.push_back(static_cast<T*>(p));
         return out;
     }
     /// The first T whose object is active in the hierarchy, or nullptr.
     template <class T>
     T* findLive() const {
-        for (auto* t : all<T>())
-            if (t->gameObject().activeInHierarchy()) return t;
+        for (void* p : ofType(typeid(T), &castTo<T>))
+            if (T* t = static_cast<T*>(p); t->gameObject().activeInHierarchy()) return t;
         return nullptr;
     }
 
@@ -130,6 +130,15 @@ class Engine {
     void componentEnabled(Component& c, bool enabled);
 
   private:
+    template <class T>
+    static void* castTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    /// The components `cast` accepts, in object order, as `cast` returned
+    /// them. Kept per type until an object or component comes or goes, so a
+    /// search by type costs a walk over every component only once per change
+    /// (the frame searches by type many times: cameras, bodies, the sound).
+    const std::vector<void*>& ofType(std::type_index type, void* (*cast)(Component*)) const;
     void awaken(Component& c);
     void enable(Component& c);
     void disable(Component& c);
@@ -165,6 +174,11 @@ class Engine {
     double wallOffset_ = 0;
     bool realWallClock_ = false;
     std::map<std::type_index, std::unique_ptr<System>> ownedSystems_;
+    struct TypeList {
+        std::uint64_t version = 0;  // of the objects and components it was made from
+        std::vector<void*> found;
+    };
+    mutable std::map<std::type_index, TypeList> byType_;
 
   public:
     /// Use the machine's clock for wallClock() (the windowed game).

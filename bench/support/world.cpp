@@ -13,6 +13,7 @@
 #include "missions/game_play.h"
 #include "missions/game_play1.h"
 #include "platform/analytics/local_cloud.h"
+#include "platform/vehicle/bullet_vehicle_package.h"
 #include "scenes/scenes.h"
 
 namespace bench {
@@ -38,6 +39,8 @@ World::World() : folder_(freshFolder()) {
     platform::setAnalyticsDataFolder(folder_);
     engine::Prefs::open(folder_ + "/progress.db");
     scenes::registerAll(engine_);
+    // The real physics and vehicle package, as the game installs them.
+    platform::vehicle::installBulletVehicles(engine_);
 }
 
 World::~World() {
@@ -69,6 +72,12 @@ void World::startLevel(int level, bool rain) {
             g->InstExit();
     }
     if (!playing()) throw std::runtime_error("level " + std::to_string(level) + " did not start");
+    // A cargo win raises the checkpoint controller's process-wide StopCo too,
+    // and only a checkpoint level's start lowers it again. The game never
+    // reads it in a cargo level, but the autopilot does and would give up at
+    // once on a cargo level played after a cargo win; lower it as a
+    // checkpoint level's start would.
+    if (engine_.findLive<GamePlay1>()) GamePlay::StopCo = false;
 }
 
 MissionController* liveController(const engine::Engine& engine) {
@@ -82,7 +91,11 @@ MissionController* World::controller() const {
 
 bool World::playing() const {
     const MissionController* c = controller();
-    return c && c->isRunning("TimerCo") && engine::Time::timeScale() >= 1.0f;
+    if (!c || !c->isRunning("TimerCo") || engine::Time::timeScale() < 1.0f) return false;
+    // Each controller's own flag: the cargo controller's win raises the
+    // checkpoint controller's too, and nothing lowers it in a cargo level.
+    const bool stopped = dynamic_cast<const GamePlay1*>(c) ? GamePlay1::StopCo : GamePlay::StopCo;
+    return !stopped;
 }
 
 double percentile(std::vector<double>& samples, double p) {

@@ -46,7 +46,8 @@ class World {
     void startLevel(int level, bool rain);
     /// The live mission controller, or nullptr.
     MissionController* controller() const;
-    /// Whether a level is being played: its countdown is running at full speed.
+    /// Whether a level is being played: its countdown is running at full
+    /// speed and no end-of-level sequence has begun.
     bool playing() const;
 
   private:

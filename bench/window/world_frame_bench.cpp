@@ -68,6 +68,7 @@ void BM_WindowFrame_CargoRain(benchmark::State& state) {
                 if (!w.playing()) {
                     state.PauseTiming();
                     w.startLevel(12, true);
+                    driver.restart();
                     state.ResumeTiming();
                 }
                 const double c0 = threadSeconds(), t0 = bench::now();
