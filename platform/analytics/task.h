@@ -99,7 +99,13 @@ class Task {
         {
             std::lock_guard lock(s_->mutex);
             if (s_->status == TaskStatus::Running) {
-                s_->continuations.push_back([self, fn = std::move(fn)] { fn(self); });
+                // A weak hold: the finishing source keeps the state alive, and a
+                // task whose SDK never answers is freed with its continuations
+                // instead of keeping itself alive through them.
+                std::weak_ptr<detail::TaskState<T>> weak = s_;
+                s_->continuations.push_back([weak, fn = std::move(fn)] {
+                    if (auto s = weak.lock()) fn(Task(std::move(s)));
+                });
                 return;
             }
         }
