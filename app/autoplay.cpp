@@ -1,6 +1,7 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "app/runner.h"
@@ -180,10 +181,18 @@ int runAutoplay(runner::Runner& r, int level, const std::string& picture) {
         r.out() << "autoplay: there is no level " << level << "\n";
         return 2;
     }
-    // The same steps a player takes: the splash, the menu, the level.
-    std::string script = "boot\nwait 3.1\nset prefs Level int " + std::to_string(level) +
-                         "\nload 2\nframes 1\ndrive level 600\nwait 4\n";
-    if (!picture.empty()) script += "shot \"" + picture + "\"\n";
+    // The same steps a player takes: the splash, the menu, the level. With a
+    // picture wanted, one on the way (next to it, "-driving" added) and one
+    // of the end, once the end-of-level advert is closed.
+    std::string script = "boot\nwait 3.1\nads close\nset prefs Level int " + std::to_string(level) +
+                         "\nload 2\nframes 1\n";
+    if (!picture.empty()) {
+        std::filesystem::path on(picture);
+        on.replace_filename(on.stem().string() + "-driving" + on.extension().string());
+        script += "drive level 12\nshot \"" + on.string() + "\"\n";
+    }
+    script += "drive level 600\nwait 4\n";
+    if (!picture.empty()) script += "ads close\nframes 2\nshot \"" + picture + "\"\n";
     const int code = r.runText(script);
     const std::string result = levelResult();
     const auto it = r.notes().find("drive.outcome");
