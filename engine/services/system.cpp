@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "engine/services/log.h"
 
 extern char** environ;
@@ -21,12 +23,17 @@ void App::openURL(const std::string& url) {
     }
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) ==
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
         0) {
-        // Reaped by a later waitpid; xdg-open returns at once.
-        int status = 0;
-        waitpid(pid, &status, WNOHANG);
+        Log::error("Could not open " + url);
+        return;
     }
+    // xdg-open hands the link over and exits; reap it off the main thread so
+    // no frame waits and no zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
 }
 
 void App::quit() {

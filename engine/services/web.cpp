@@ -129,7 +129,10 @@ struct WebWorker {
         curl_easy_setopt(e, CURLOPT_URL, t.request->url().c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A request that started on https never follows a redirect down to
+        // plain http, where the answer could be changed on the way.
+        const bool secure = t.request->url().rfind("https://", 0) == 0;
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
