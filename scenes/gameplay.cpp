@@ -14,6 +14,7 @@
 #include "scenes/looks.h"
 #include "scenes/moving_parts.h"
 #include "scenes/scenes.h"
+#include "scenes/widget_kit.h"
 #include "vehicle/anim_control.h"
 
 namespace scenes {
@@ -49,19 +50,11 @@ void Builder::build() {
 
 GameObject* Builder::widget(const std::string& name, GameObject* parent, glm::vec2 pos,
                             glm::vec2 size) {
-    auto* o = s_.create(name, parent);
-    auto* rt = o->addComponent<engine::RectTransform>();
-    rt->anchoredPosition = pos;
-    rt->size = size;
-    return o;
+    return kit::widget(s_, name, parent, pos, size);
 }
 
 GameObject* Builder::stretch(const std::string& name, GameObject* parent, float dim) {
-    auto* o = s_.create(name, parent);
-    auto* rt = o->addComponent<engine::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->size = {0, 0};
+    auto* o = kit::stretch(s_, name, parent);
     if (dim > 0) {
         auto* img = o->addComponent<engine::Image>();
         img->color = {0, 0, 0};
@@ -72,11 +65,7 @@ GameObject* Builder::stretch(const std::string& name, GameObject* parent, float 
 
 engine::Text* Builder::text(const std::string& name, GameObject* parent, glm::vec2 pos,
                             const std::string& t, float fontSize) {
-    auto* o = widget(name, parent, pos, {640, fontSize * 3.2f});
-    auto* tx = o->addComponent<engine::Text>();
-    tx->text = t;
-    tx->fontSize = fontSize;
-    return tx;
+    return kit::text(s_, name, parent, pos, t, fontSize, {640, fontSize * 3.2f});
 }
 
 GameObject* Builder::button(const std::string& name, GameObject* parent, glm::vec2 pos,

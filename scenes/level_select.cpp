@@ -17,6 +17,7 @@
 #include "engine/ui/widgets.h"
 #include "menu/level_selection.h"
 #include "scenes/scenes.h"
+#include "scenes/widget_kit.h"
 
 namespace scenes {
 namespace {
@@ -138,29 +139,16 @@ class Builder {
 
   private:
     GameObject* widget(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-        auto* o = s_.create(name, parent);
-        auto* rt = o->addComponent<engine::RectTransform>();
-        rt->anchoredPosition = pos;
-        rt->size = size;
-        return o;
+        return kit::widget(s_, name, parent, pos, size);
     }
 
     GameObject* stretch(const std::string& name, GameObject* parent) {
-        auto* o = s_.create(name, parent);
-        auto* rt = o->addComponent<engine::RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->size = {0, 0};
-        return o;
+        return kit::stretch(s_, name, parent);
     }
 
     GameObject* text(const std::string& name, GameObject* parent, glm::vec2 pos,
                      const std::string& t, float fontSize = 28) {
-        auto* o = widget(name, parent, pos, {600, fontSize * 1.5f});
-        auto* tx = o->addComponent<engine::Text>();
-        tx->text = t;
-        tx->fontSize = fontSize;
-        return o;
+        return &kit::text(s_, name, parent, pos, t, fontSize, {600, fontSize * 1.5f})->gameObject();
     }
 
     // Binds a click to an operation of the menu by name, as a scene's saved

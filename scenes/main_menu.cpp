@@ -10,6 +10,7 @@
 #include "menu/mian_menu.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
+#include "scenes/widget_kit.h"
 #include "vehicle/change_wheels.h"
 #if __has_include("scenes/promotion.h")
 #include "scenes/promotion.h"
@@ -100,11 +101,7 @@ Values readValues() {
 
 GameObject* Builder::widget(const std::string& name, GameObject* parent, glm::vec2 pos,
                             glm::vec2 size) {
-    auto* o = s_.create(name, parent);
-    auto* rt = o->addComponent<engine::RectTransform>();
-    rt->anchoredPosition = pos;
-    rt->size = size;
-    return o;
+    return kit::widget(s_, name, parent, pos, size);
 }
 
 GameObject* Builder::backdrop(const std::string& name, GameObject* parent) {
@@ -115,12 +112,7 @@ GameObject* Builder::backdrop(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Builder::stretch(const std::string& name, GameObject* parent) {
-    auto* o = s_.create(name, parent);
-    auto* rt = o->addComponent<engine::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->size = {0, 0};
-    return o;
+    return kit::stretch(s_, name, parent);
 }
 
 GameObject* Builder::image(const std::string& name, GameObject* parent, glm::vec2 pos,
@@ -134,11 +126,7 @@ GameObject* Builder::image(const std::string& name, GameObject* parent, glm::vec
 
 engine::Text* Builder::text(const std::string& name, GameObject* parent, glm::vec2 pos,
                             const std::string& t, float fontSize) {
-    auto* o = widget(name, parent, pos, {480, fontSize * 1.5f});
-    auto* tx = o->addComponent<engine::Text>();
-    tx->text = t;
-    tx->fontSize = fontSize;
-    return tx;
+    return kit::text(s_, name, parent, pos, t, fontSize, {480, fontSize * 1.5f});
 }
 
 GameObject* Builder::button(const std::string& name, GameObject* parent, glm::vec2 pos,
