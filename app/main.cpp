@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/runner.h"
 #include "app/autoplay.h"
+#include "app/runner.h"
 #include "app/window.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
