@@ -179,7 +179,9 @@ TEST_F(StoreFaults, ADiskThatFillsUpMidGameIsReportedOnceAndNothingEarlierIsLost
         "boot\nwait 3.1\nexpect prefs Step int 0\n"
         "expect prefs TotalCoins int 900\nexpect prefs MissionCheck int 5\n");
     EXPECT_TRUE(after.exitedWith(0)) << after.output;
-    EXPECT_EQ(countLines(after.output, "error: "), 0) << after.output;
+    // Only the store is judged here: the menu's promotion downloads may fail
+    // offline and say so, at a moment that depends on the network.
+    EXPECT_EQ(countLines(after.output, "error: Saved progress"), 0) << after.output;
 }
 
 TEST_F(StoreFaults, AFullDiskAtStartUpIsReportedOnceAndTheGamePlaysOn) {
