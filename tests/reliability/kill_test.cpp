@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/log.h"
+#include "engine/services/data_folder.h"
 #include "engine/services/prefs.h"
 #include "tests/reliability/support/game_process.h"
 
@@ -165,6 +166,9 @@ TEST_F(KillTest, EveryKilledRunLeavesAReadableStoreWithEveryReportedWrite) {
             if (!killed) ++finished;
             if (reported < 0) ++unreported;
             errors.clear();
+            // As the game starts: make the folder, then open the store. A kill
+            // in the first milliseconds can come before the game made it.
+            engine::ensureFolder(folder);
             const bool opened = engine::Prefs::open(folder + "/progress.db");
             Dump store;
             for (auto& [k, v] : engine::Prefs::dump()) store[k] = v;
