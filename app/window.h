@@ -2,6 +2,7 @@
 // The game in a window: the frame loop with vsync and a 60 fps cap, input,
 // drawing, sound and the ad overlays; or, with a screenshot file, a fixed
 // number of frames drawn off screen and written as a PNG.
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -15,6 +16,9 @@ struct WindowRun {
     std::string screenshot;  ///< when set: draw `frames` frames hidden, write this PNG, quit
     int frames = 90;
     bool sound = true;
+    /// Called after each frame is shown (swapped), with its number from 0;
+    /// returning false ends the run. Benchmarks time start-up and loads by it.
+    std::function<bool(long frame)> afterFrame;
 };
 
 /// Plays `run.scene` in a window until the player quits; returns the exit code

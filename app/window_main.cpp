@@ -81,6 +81,7 @@ int runWindow(engine::Engine& engine, const WindowRun& run) {
             return engine::window::writePng(*pic, run.screenshot) ? 0 : 1;
         }
         window->swap();
+        if (run.afterFrame && !run.afterFrame(frame)) break;
         if (!shooting) {
             // vsync paces most displays; the cap keeps fast ones (and ones
             // without vsync) from drawing more than 60 frames a second.

@@ -99,10 +99,13 @@ std::shared_ptr<Picture> Canvas::picture(std::string name) const {
     pic->height = h_;
     pic->name = std::move(name);
     pic->rgba.resize(px_.size() * 4);
+    // Rounds half up as lround does for these non-negative values (the sum is
+    // exact in double), without lround's cost per channel.
     for (std::size_t i = 0; i < px_.size(); ++i)
-        for (int k = 0; k < 4; ++k)
-            pic->rgba[i * 4 + k] =
-                static_cast<std::uint8_t>(std::lround(std::clamp(px_[i][k], 0.0f, 1.0f) * 255));
+        for (int k = 0; k < 4; ++k) {
+            const float v = std::clamp(px_[i][k], 0.0f, 1.0f) * 255;
+            pic->rgba[i * 4 + k] = static_cast<std::uint8_t>(static_cast<double>(v) + 0.5);
+        }
     return pic;
 }
 
@@ -126,8 +129,12 @@ float noise(glm::vec2 p, int period, std::uint32_t seed) {
     const int x0 = static_cast<int>(std::floor(p.x)), y0 = static_cast<int>(std::floor(p.y));
     const float fx = p.x - x0, fy = p.y - y0;
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto h = [&](int x, int y) { return hash(wrap(x, period), wrap(y, period), seed); };
-    const float a = h(x0, y0), b = h(x0 + 1, y0), c = h(x0, y0 + 1), d = h(x0 + 1, y0 + 1);
+    // Wrapped once per axis: the divisions of wrap() were most of a texture's
+    // making, and textures are made while a scene loads.
+    const int wx0 = wrap(x0, period), wy0 = wrap(y0, period);
+    const int wx1 = wx0 + 1 == period ? 0 : wx0 + 1, wy1 = wy0 + 1 == period ? 0 : wy0 + 1;
+    const float a = hash(wx0, wy0, seed), b = hash(wx1, wy0, seed), c = hash(wx0, wy1, seed),
+                d = hash(wx1, wy1, seed);
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 

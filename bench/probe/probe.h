@@ -1,0 +1,34 @@
+#pragma once
+// tractor_probe: the figures that need a process of their own. The parent
+// starts a child (this same program in a child mode), noting the moment
+// before it forks; the child plays its part of the real game and writes what
+// it saw as JSON; the parent adds the child's peak resident size from wait4.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace probe {
+
+/// Nanoseconds on the monotonic clock, the same in every process.
+std::int64_t nowNs();
+
+/// The child modes; each writes its JSON to `out`.
+/// Start-up: the window game from process start (`startNs`) to the main
+/// menu ready, then it quits.
+int childStartup(std::int64_t startNs, const std::string& out);
+/// A window session: start-up, the menu, level 12 in the rain driven for
+/// `seconds`, back to the menu; the loads timed.
+int childWindow(double seconds, const std::string& out);
+/// The same session headless, on the virtual clock.
+int childHeadless(double seconds, const std::string& out);
+
+/// Runs this program as `args` in a child process, output to /dev/null, and
+/// returns the JSON it wrote, with "peak_rss_mb" and "exit" added.
+nlohmann::json runChild(const std::string& self, const std::vector<std::string>& args);
+
+/// Prints the README table from the benchmark and probe results.
+int printTable(const nlohmann::json& bench, const nlohmann::json& windowBench,
+               const nlohmann::json& probes);
+
+}  // namespace probe
