@@ -7,6 +7,7 @@
 #include "app/window_ads.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/input/input.h"
+#include "engine/render/texture_warmup.h"
 #include "engine/services/log.h"
 #include "engine/window/screen.h"
 #include "engine/window/window.h"
@@ -61,6 +62,9 @@ int runWindow(engine::Engine& engine, const WindowRun& run) {
     // service keeps itself alive), so a scene opened directly comes after it.
     if (run.scene != 0) engine.loadSceneNow(0);
     engine.loadSceneNow(run.scene);
+    // The rest of the game's textures are made while the splash waits, not
+    // when the scenes that use them load.
+    engine::textures::prepareInBackground();
     auto last = Clock::now();
     auto next = last;
     double shown = 0;

@@ -320,7 +320,8 @@ void World::syncEntry(Entry& e) {
     const Pose pose = poseOf(owner.transform());
     const glm::mat4 frameInv = glm::inverse(rigid(pose));
 
-    std::vector<float> sig;
+    std::vector<float>& sig = signature_;
+    sig.clear();
     for (auto& c : e.colliders) {
         sig.push_back(static_cast<float>(colliderId(*c)));
         shapeSignature(*c, frameInv * c->transform().localToWorld(), sig);
@@ -361,7 +362,7 @@ void World::syncEntry(Entry& e) {
             store.parts.erase(it);
         }
         btCollisionShape* shape = store.root.get();
-        e.signature = std::move(sig);
+        e.signature = sig;
         e.built = e.colliders;
 
         if (e.kind == Entry::Kind::Trigger) {

@@ -137,6 +137,7 @@ class World {
     std::vector<std::unique_ptr<JointEntry>> joints_;
     std::vector<StepListener*> listeners_;
     WheelDefaults wheelDefaults_;
+    std::vector<float> signature_;  // syncEntry's scratch, kept so a step allocates nothing
 
     // Colliders get a number when first seen; contacts are ordered by it.
     std::unordered_map<const Collider*, std::pair<Ref<Collider>, int>> ids_;
