@@ -87,6 +87,8 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
 
 GameObject::~GameObject() {
     // Components go first: their destructors may still look at the object.
+    // (A search by type from a destructor must not find what is going.)
+    structureChanged();
     components_.clear();
     structureChanged();
 }
@@ -475,6 +477,7 @@ void Engine::flushDestroys() {
             disable(*c);
             if (c->awoken_) c->OnDestroy();
             auto& comps = c->object_->components_;
+            structureChanged();
             std::erase_if(comps, [c](auto& p) { return p.get() == c; });
             structureChanged();
         }
