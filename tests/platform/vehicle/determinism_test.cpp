@@ -22,6 +22,21 @@ std::string play(const std::string& script) {
     return out;
 }
 
+/// The runner's own lines: where things are, what the autopilot did. The
+/// promotion downloads' answers (offline: a failed name lookup) come at a
+/// moment set by the network, not by the game, so they are left out.
+std::string trajectory(const std::string& out) {
+    std::string kept, line;
+    for (std::size_t at = 0; at < out.size();) {
+        std::size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        line = out.substr(at, end - at);
+        if (line.rfind("runner: ", 0) == 0) kept += line + "\n";
+        at = end + 1;
+    }
+    return kept;
+}
+
 TEST(DrivingDeterminism, TheSameHeadlessRunDrivesTheSameTrajectory) {
     // A tow level and a cargo level by the autopilot, with where everything
     // ended printed to the last digit the runner shows.
@@ -44,7 +59,7 @@ print Rigidbody@PIckUp1.velocity
 )";
     const std::string first = play(script);
     ASSERT_NE(first.find("runner: GamePlay1.position ="), std::string::npos) << first;
-    EXPECT_EQ(first, play(script));
+    EXPECT_EQ(trajectory(first), trajectory(play(script)));
 }
 
 }  // namespace
