@@ -126,7 +126,16 @@ bool LevelPilot::tick() {
     GameObject* car = playerVehicle();
     if (!car) return finish("no player vehicle");
     if (vehicle_.get() != car) vehicle_ = car;
-    if (GamePlay::StopCo || GamePlay1::StopCo) {
+    if (!flagsRead_) {
+        flagsRead_ = true;
+        stopWas_ = GamePlay::StopCo;
+        stop1Was_ = GamePlay1::StopCo;
+    }
+    stopWas_ = stopWas_ && GamePlay::StopCo;  // a flag cleared by a level start counts again
+    stop1Was_ = stop1Was_ && GamePlay1::StopCo;
+    const bool ended = (GamePlay::StopCo && !stopWas_) || (GamePlay1::StopCo && !stop1Was_) ||
+                       !levelResult().empty();
+    if (ended) {
         if (anyRunning(*car, "Failed") || levelResult() == "failed") return finish("level failed");
         return finish("level complete");
     }

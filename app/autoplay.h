@@ -47,6 +47,9 @@ class LevelPilot {
     engine::Ref<engine::GameObject> target_;
     engine::Ref<engine::GameObject> vehicle_;
     bool started_ = false, moved_ = false;
+    // The stop flags are process-wide and a cargo win sets the checkpoint
+    // controller's; only a flag raised during this drive ends it.
+    bool flagsRead_ = false, stopWas_ = false, stop1Was_ = false;
     int stuckFrames_ = 0;
 };
 
