@@ -50,8 +50,8 @@ std::vector<Word> splitLine(const std::string& line) {
         }
         // `#` opens a comment at the start of a line or before a blank;
         // elsewhere it begins a target (`#Name`).
-        if (c == '#' && (words.empty() || i + 1 >= line.size() || line[i + 1] == ' ' ||
-                         line[i + 1] == '\t'))
+        if (c == '#' &&
+            (words.empty() || i + 1 >= line.size() || line[i + 1] == ' ' || line[i + 1] == '\t'))
             break;
         Word w;
         if (c == '"') {
@@ -247,27 +247,27 @@ FieldRef componentProperty(Component* c, const std::string& prop) {
 
 }  // namespace
 
-Target Runner::resolve(const std::string& spec) {
+Target Runner::resolve(const std::string& written) {
     auto bad = [&](const std::string& why) -> ScriptError {
-        return ScriptError("bad TARGET " + spec + ": " + why);
+        return ScriptError("bad TARGET " + written + ": " + why);
     };
     size_t i = 0;
     auto readName = [&](bool allowQuote) {
         std::string n;
-        if (allowQuote && i < spec.size() && spec[i] == '"') {
+        if (allowQuote && i < written.size() && written[i] == '"') {
             ++i;
-            while (i < spec.size() && spec[i] != '"') n += spec[i++];
+            while (i < written.size() && written[i] != '"') n += written[i++];
             ++i;
             return n;
         }
-        while (i < spec.size() && spec[i] != '.' && spec[i] != '/' && spec[i] != '[' &&
-               spec[i] != '@')
-            n += spec[i++];
+        while (i < written.size() && written[i] != '.' && written[i] != '/' && written[i] != '[' &&
+               written[i] != '@')
+            n += written[i++];
         return n;
     };
     Target t;
-    if (spec.empty()) throw bad("empty");
-    if (spec[0] == '#') {
+    if (written.empty()) throw bad("empty");
+    if (written[0] == '#') {
         ++i;
         std::string name = readName(true);
         t.object = engine_.find(name);
@@ -276,7 +276,7 @@ Target Runner::resolve(const std::string& spec) {
         std::string cls = readName(false);
         std::string on;
         bool byName = false;
-        if (i < spec.size() && spec[i] == '@') {
+        if (i < written.size() && written[i] == '@') {
             ++i;
             byName = true;
             on = readName(true);
@@ -296,8 +296,8 @@ Target Runner::resolve(const std::string& spec) {
         if (!t.component)
             throw bad(byName ? "no " + cls + " on an object named " + on : "no component " + cls);
     }
-    while (i < spec.size()) {
-        char c = spec[i++];
+    while (i < written.size()) {
+        char c = written[i++];
         if (c == '.') {
             std::string name = readName(false);
             if (name.empty()) throw bad("empty field name");
@@ -326,9 +326,9 @@ Target Runner::resolve(const std::string& spec) {
             if (!next.get) throw bad("no field or property " + name);
             t.field = std::move(next);
         } else if (c == '[') {
-            size_t close = spec.find(']', i);
+            size_t close = written.find(']', i);
             if (close == std::string::npos) throw bad("missing ]");
-            std::string k = spec.substr(i, close - i);
+            std::string k = written.substr(i, close - i);
             i = close + 1;
             if (!t.isField() || !t.field.isList())
                 throw bad("[" + k + "] of something that is not a list");

@@ -98,18 +98,18 @@ const Command set("set", [](Runner& r, const std::vector<Word>& a) {
 
 const Command call("call", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "call Class.Op [ARG...]");
-    const std::string& spec = a[0].text;
-    auto dot = spec.rfind('.');
+    const std::string& written = a[0].text;
+    auto dot = written.rfind('.');
     if (dot == std::string::npos) throw ScriptError("call needs Class.Op");
-    std::string op = spec.substr(dot + 1);
-    Target t = r.resolve(spec.substr(0, dot));
+    std::string op = written.substr(dot + 1);
+    Target t = r.resolve(written.substr(0, dot));
     engine::GameObject* o = t.asObject();
     engine::Operation fn;
     if (t.component) fn = engine::findOperation(*t.component, op);
     if (!fn && o)
         for (auto& c : o->components())
             if ((fn = engine::findOperation(*c, op))) break;
-    if (!fn) throw ScriptError("no operation " + op + " on " + spec.substr(0, dot));
+    if (!fn) throw ScriptError("no operation " + op + " on " + written.substr(0, dot));
     std::vector<Value> args;
     for (size_t k = 1; k < a.size(); ++k) args.push_back(r.parseValue(a[k]));
     Value result = fn(args);

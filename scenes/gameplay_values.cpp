@@ -210,10 +210,10 @@ Values readValues() {
         bool seen[4] = {false, false, false, false};
         const char* needed[4] = {"DriveCamera", "Camera1", "Camera2", "CameraView"};
         for (const auto& c : j.at("cameras")) {
-            CameraSpec spec{c.at("name").get<std::string>(), placement(c), c.value("depth", 0.0f),
+            CameraSpec view{c.at("name").get<std::string>(), placement(c), c.value("depth", 0.0f),
                             c.value("active", false)};
-            for (int k = 0; k < 4; ++k) seen[k] = seen[k] || spec.name == needed[k];
-            v.cameras.push_back(spec);
+            for (int k = 0; k < 4; ++k) seen[k] = seen[k] || view.name == needed[k];
+            v.cameras.push_back(view);
         }
         for (int k = 0; k < 4; ++k)
             if (!seen[k]) throw BadValue(std::string("cameras needs ") + needed[k]);

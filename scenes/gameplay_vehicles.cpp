@@ -115,10 +115,10 @@ GameObject* Builder::buildVehicle(int index) {
 
     // The cameras, in the order the scene lists them; the first three make the
     // camera button's cycle.
-    for (const CameraSpec& spec : v_.cameras) {
-        auto* cam = marker(spec.name, car, spec.at);
-        cam->addComponent<engine::Camera>()->depth = spec.depth;
-        cam->setActive(spec.active);
+    for (const CameraSpec& view : v_.cameras) {
+        auto* cam = marker(view.name, car, view.at);
+        cam->addComponent<engine::Camera>()->depth = view.depth;
+        cam->setActive(view.active);
     }
 
     meshObject(s_, "Arrow", car, engine::meshes::Arrow, v_.arrow.at.position, v_.arrow.scale,
