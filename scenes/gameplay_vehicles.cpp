@@ -21,6 +21,7 @@
 #include "missions/third_script.h"
 #include "platform/vehicle/vehicle_package.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/widget_kit.h"
 #include "vehicle/car_active.h"
 #include "vehicle/change_wheels.h"
 
@@ -29,32 +30,8 @@ namespace {
 
 using engine::GameObject;
 
-std::shared_ptr<engine::Material> paint(const std::string& name, glm::vec3 color,
-                                        const std::string& texture = {}) {
-    auto m = std::make_shared<engine::Material>();
-    m->name = name;
-    m->color = color;
-    if (!texture.empty()) m->mainTexture = engine::textures::get(texture);
-    return m;
-}
-
-GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
-                       std::string_view mesh, glm::vec3 at, glm::vec3 scale,
-                       std::shared_ptr<engine::Material> m) {
-    auto* o = s.create(name, parent);
-    o->transform().setLocalPosition(at);
-    o->transform().setLocalScale(scale);
-    auto* r = o->addComponent<engine::Renderer>();
-    r->mesh = std::string(mesh);
-    if (m) r->materials.push_back(std::move(m));
-    return o;
-}
-
-GameObject* findChild(GameObject* parent, const std::string& name) {
-    for (auto* t : parent->transform().children())
-        if (t->gameObject().name == name) return &t->gameObject();
-    return nullptr;
-}
+using kit::childNamed;
+using kit::meshObject;
 
 }  // namespace
 
@@ -82,7 +59,7 @@ GameObject* Builder::buildVehicle(int index) {
     car->setActive(false);  // CarActive shows the stored vehicle
 
     auto* body = meshObject(s_, "Body", car, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),
-                            paint(vm.name + "_Body", {1, 1, 1}, vm.paint));
+                            kit::material(vm.name + "_Body", {1, 1, 1}, vm.paint));
     auto* rb = car->addComponent<engine::Rigidbody>();
     rb->mass = v_.mass;
     auto* collider = car->addComponent<engine::Collider>();
@@ -97,7 +74,7 @@ GameObject* Builder::buildVehicle(int index) {
                                           &fit->Rr_Wheels};
     const char* corner[4] = {"FL", "FR", "RL", "RR"};
     for (std::size_t set = 0; set < v_.wheelColors.size(); ++set) {
-        auto rim = paint("WheelSet" + std::to_string(set), v_.wheelColors[set]);
+        auto rim = kit::material("WheelSet" + std::to_string(set), v_.wheelColors[set]);
         for (std::size_t c = 0; c < 4; ++c) {
             const float size = c < 2 ? v_.frontWheelScale : v_.rearWheelScale;
             auto* w = meshObject(s_, std::string(corner[c]) + "_Wheel" + std::to_string(set), body,
@@ -106,7 +83,8 @@ GameObject* Builder::buildVehicle(int index) {
             lists[c]->push_back(w);
         }
     }
-    auto flagMat = paint(vm.name + "_Flag", {1, 1, 1}, std::string(engine::textures::FlagStrip));
+    auto flagMat =
+        kit::material(vm.name + "_Flag", {1, 1, 1}, std::string(engine::textures::FlagStrip));
     flagMat->mainTextureScale = {engine::textures::FlagWidth, 1};
     fit->Flag = meshObject(s_, "Flag", body, engine::meshes::Flag, v_.flag.at.position,
                            v_.flag.scale, flagMat);
@@ -122,21 +100,21 @@ GameObject* Builder::buildVehicle(int index) {
     }
 
     meshObject(s_, "Arrow", car, engine::meshes::Arrow, v_.arrow.at.position, v_.arrow.scale,
-               paint("Arrow", v_.arrow.color));
+               kit::material("Arrow", v_.arrow.color));
     auto* guide =
         meshObject(s_, "GuideArrow", car, engine::meshes::Arrow, v_.guideArrow.at.position,
-                   v_.guideArrow.scale, paint("GuideArrow", v_.guideArrow.color));
+                   v_.guideArrow.scale, kit::material("GuideArrow", v_.guideArrow.color));
 
     auto* join1 = meshObject(s_, "join1", car, engine::meshes::Box, v_.join1.at.position,
-                             v_.join1.scale, paint("Hitch", {0.3f, 0.3f, 0.3f}, "metal"));
+                             v_.join1.scale, kit::material("Hitch", {0.3f, 0.3f, 0.3f}, "metal"));
     join1->addComponent<engine::Animator>()->setEnabled(false);
     join1->setActive(false);
     auto* hook = meshObject(s_, "Hook", join1, engine::meshes::Cylinder, {0, 0, -0.6f},
-                            {0.4f, 0.2f, 0.4f}, paint("Hook", {0.8f, 0.2f, 0.1f}, "metal"));
+                            {0.4f, 0.2f, 0.4f}, kit::material("Hook", {0.8f, 0.2f, 0.1f}, "metal"));
     hook->addComponent<engine::Animator>()->setEnabled(false);
     hook->addComponent<ParkingHitch>()->HitchSeconds = v_.hitchSeconds;
     auto* join2 = meshObject(s_, "join2", car, engine::meshes::Cylinder, v_.join2.at.position,
-                             v_.join2.scale, paint("TowBar", {0.2f, 0.2f, 0.2f}, "metal"));
+                             v_.join2.scale, kit::material("TowBar", {0.2f, 0.2f, 0.2f}, "metal"));
     join2->transform().setLocalEulerAngles({90, 0, 0});
     join2->setActive(false);
 
@@ -144,8 +122,8 @@ GameObject* Builder::buildVehicle(int index) {
     for (int k = 0; k < kTowCars; ++k) {
         auto* tow = meshObject(s_, "TowCar" + std::to_string(k), car, engine::meshes::TowCar,
                                v_.towAt, glm::vec3(1),
-                               paint("TowCar" + std::to_string(k), {1, 1, 1},
-                                     v_.towPaints[static_cast<std::size_t>(k)]));
+                               kit::material("TowCar" + std::to_string(k), {1, 1, 1},
+                                             v_.towPaints[static_cast<std::size_t>(k)]));
         // It rolls on its rear wheels behind the vehicle, its front on the
         // ball hitch at the end of the tow bar.
         tow->addComponent<engine::Rigidbody>()->mass = v_.towMass;
@@ -191,10 +169,10 @@ GameObject* Builder::buildVehicle(int index) {
         c->JoinCars = towCars;
         c->ster = ui_.ster;
         c->tillt = ui_.tillt;
-        c->DriveCamera = findChild(car, "DriveCamera");
-        c->Camera1 = findChild(car, "Camera1");
-        c->Camera2 = findChild(car, "Camera2");
-        c->CameraView = findChild(car, "CameraView");
+        c->DriveCamera = childNamed(car, "DriveCamera");
+        c->Camera1 = childNamed(car, "Camera1");
+        c->Camera2 = childNamed(car, "Camera2");
+        c->CameraView = childNamed(car, "CameraView");
         c->TruckSetPos = truckSetPos_;
         c->join1 = join1;
         c->join2 = join2;
@@ -227,7 +205,7 @@ void Builder::wireShared(MissionController& c, GameObject* vehicle) {
     c.SetLevelTime.clear();
     for (const Level& l : v_.levels) c.SetLevelTime.push_back(l.time);
     c.PlayerStartingPoint = starts_;
-    c.Arrow = findChild(vehicle, "Arrow");
+    c.Arrow = childNamed(vehicle, "Arrow");
     c.CpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
     c.Source = cpSource_;
 }

@@ -20,6 +20,7 @@
 #include "missions/passanger.h"
 #include "missions/rain_sky.h"
 #include "scenes/gameplay_build.h"
+#include "scenes/widget_kit.h"
 #include "vehicle/anim_control.h"
 #include "vehicle/check.h"
 
@@ -28,14 +29,7 @@ namespace {
 
 using engine::GameObject;
 
-std::shared_ptr<engine::Material> material(const std::string& name, glm::vec3 color,
-                                           const std::string& texture = {}) {
-    auto m = std::make_shared<engine::Material>();
-    m->name = name;
-    m->color = color;
-    if (!texture.empty()) m->mainTexture = engine::textures::get(texture);
-    return m;
-}
+using kit::material;
 
 float headingTowards(glm::vec3 from, glm::vec3 to) {
     const glm::vec3 d = to - from;

@@ -1,4 +1,5 @@
 #include "scenes/moving_parts.h"
+#include "scenes/widget_kit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -116,22 +117,8 @@ GameObject* object(engine::Scene& s, const std::string& name, GameObject* parent
     return o;
 }
 
-GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
-                       std::string_view mesh, glm::vec3 pos, glm::vec3 scale,
-                       std::shared_ptr<engine::Material> m = nullptr) {
-    auto* o = object(s, name, parent, pos);
-    o->transform().setLocalScale(scale);
-    auto* r = o->addComponent<engine::Renderer>();
-    r->mesh = std::string(mesh);
-    if (m) r->materials.push_back(std::move(m));
-    return o;
-}
-
-GameObject* childNamed(GameObject* parent, const std::string& name) {
-    for (auto* t : parent->transform().children())
-        if (t->gameObject().name == name) return &t->gameObject();
-    return nullptr;
-}
+using kit::childNamed;
+using kit::meshObject;
 
 GameObject* objectNamed(engine::Scene& s, const std::string& name) {
     for (auto& o : s.objects())

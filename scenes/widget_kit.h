@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/material.h"
+#include "engine/render/textures.h"
 #include "engine/ui/widgets.h"
 
 namespace scenes::kit {
@@ -36,6 +38,37 @@ inline engine::Text* text(engine::Scene& s, const std::string& name, engine::Gam
     tx->text = t;
     tx->fontSize = fontSize;
     return tx;
+}
+
+/// A material of one colour, with a named texture from the shared set if given.
+inline std::shared_ptr<engine::Material> material(const std::string& name, glm::vec3 color,
+                                                  const std::string& texture = {}) {
+    auto m = std::make_shared<engine::Material>();
+    m->name = name;
+    m->color = color;
+    if (!texture.empty()) m->mainTexture = engine::textures::get(texture);
+    return m;
+}
+
+/// An object drawn with a mesh from the renderer's set, at a local position and scale.
+inline engine::GameObject* meshObject(engine::Scene& s, const std::string& name,
+                                      engine::GameObject* parent, std::string_view mesh,
+                                      glm::vec3 at, glm::vec3 scale,
+                                      std::shared_ptr<engine::Material> m = nullptr) {
+    auto* o = s.create(name, parent);
+    o->transform().setLocalPosition(at);
+    o->transform().setLocalScale(scale);
+    auto* r = o->addComponent<engine::Renderer>();
+    r->mesh = std::string(mesh);
+    if (m) r->materials.push_back(std::move(m));
+    return o;
+}
+
+/// The direct child called `name`, active or not; nullptr if there is none.
+inline engine::GameObject* childNamed(engine::GameObject* parent, const std::string& name) {
+    for (auto* t : parent->transform().children())
+        if (t->gameObject().name == name) return &t->gameObject();
+    return nullptr;
 }
 
 }  // namespace scenes::kit
