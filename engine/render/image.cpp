@@ -9,6 +9,12 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+// Pictures come from the network (promotion icons), so only the two formats
+// icons are served in are decoded: stb_image's other readers (PNM, PSD, HDR,
+// PIC, GIF, BMP, TGA) are less hardened, and fuzzing found signed overflow
+// in the PNM header reader.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

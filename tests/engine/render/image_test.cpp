@@ -40,6 +40,32 @@ TEST(ImageTest, DecodesAPngIntoRgbaPixels) {
     EXPECT_EQ(picture->rgba[23], 255);
 }
 
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+TEST(ImageTest, OnlyPngAndJpegAreDecoded) {
+    std::vector<std::uint8_t> rgb(4 * 4 * 3, 200);
+    std::vector<std::uint8_t> jpeg, bmp, tga;
+    stbi_write_jpg_to_func(appendBytes, &jpeg, 4, 4, 3, rgb.data(), 90);
+    stbi_write_bmp_to_func(appendBytes, &bmp, 4, 4, 3, rgb.data());
+    stbi_write_tga_to_func(appendBytes, &tga, 4, 4, 3, rgb.data());
+    const std::string ppmText = "P6\n4 4\n255\n" + std::string(48, '\xc8');
+    std::vector<std::uint8_t> ppm(ppmText.begin(), ppmText.end());
+
+    auto decoded = engine::decodeImage(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 4);
+    EXPECT_NEAR(decoded->rgba[0], 200, 3);
+    for (const auto& other : {bmp, tga, ppm}) {
+        std::string why;
+        EXPECT_EQ(engine::decodeImage(other, &why), nullptr);
+        EXPECT_FALSE(why.empty());
+    }
+}
+
 TEST(ImageTest, BytesThatAreNoPictureOrTooLargeAreRefused) {
     std::vector<std::uint8_t> text{'<', 'h', 't', 'm', 'l', '>'};
     // A PNG whose header claims 5000 x 5000 pixels.
