@@ -233,7 +233,20 @@ Attempt attempt(State& s, const std::string& path) {
         // log into it: a damaged file is kept aside as it was found.
         sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(s.db, kBusyTimeoutMs);
-        a = configure(s);
+        // The game is the file's only user while it runs. Holding the lock
+        // for the whole session (taken before the first read, so the log's
+        // index lives in memory, not in a shared -shm file) saves the two
+        // file-lock calls each write would otherwise make, about a third of
+        // its cost, and keeps a second copy of the game from writing to it.
+        // A new store gets small pages: a write appends one page to the log,
+        // and the whole store is a few dozen short rows. (An existing file
+        // keeps the page size it was made with.)
+        if (exec(s.db, "PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK ||
+            exec(s.db, "PRAGMA page_size=1024") != SQLITE_OK) {
+            a = fail(sqlite3_errcode(s.db), s.db);
+        } else {
+            a = configure(s);
+        }
     }
     if (a.outcome == Outcome::Ok) {
         sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
