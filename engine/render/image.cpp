@@ -9,12 +9,11 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-// Pictures come from the network (promotion icons), so only the two formats
-// icons are served in are decoded: stb_image's other readers (PNM, PSD, HDR,
-// PIC, GIF, BMP, TGA) are less hardened, and fuzzing found signed overflow
-// in the PNM header reader.
+// Pictures come from the network (promotion icons, served as PNG), so only
+// PNG is decoded. The packaged stb_image's other readers are less hardened:
+// fuzzing found signed overflow in its PNM header reader and an out-of-bounds
+// write when a JPEG's Huffman table counts add up to more than 256.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

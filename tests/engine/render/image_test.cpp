@@ -46,7 +46,7 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-TEST(ImageTest, OnlyPngAndJpegAreDecoded) {
+TEST(ImageTest, PicturesOtherThanPngAreRefused) {
     std::vector<std::uint8_t> rgb(4 * 4 * 3, 200);
     std::vector<std::uint8_t> jpeg, bmp, tga;
     stbi_write_jpg_to_func(appendBytes, &jpeg, 4, 4, 3, rgb.data(), 90);
@@ -54,12 +54,8 @@ TEST(ImageTest, OnlyPngAndJpegAreDecoded) {
     stbi_write_tga_to_func(appendBytes, &tga, 4, 4, 3, rgb.data());
     const std::string ppmText = "P6\n4 4\n255\n" + std::string(48, '\xc8');
     std::vector<std::uint8_t> ppm(ppmText.begin(), ppmText.end());
-
-    auto decoded = engine::decodeImage(jpeg);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->width, 4);
-    EXPECT_NEAR(decoded->rgba[0], 200, 3);
-    for (const auto& other : {bmp, tga, ppm}) {
+    for (const auto& other : {jpeg, bmp, tga, ppm}) {
+        ASSERT_FALSE(other.empty());
         std::string why;
         EXPECT_EQ(engine::decodeImage(other, &why), nullptr);
         EXPECT_FALSE(why.empty());
