@@ -92,8 +92,6 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
     }
     std::unique_ptr<SdlAudio> a(new SdlAudio());
     a->mixer_ = std::make_unique<Mixer>();
-    for (Sound s : {Sound::Click, Sound::Checkpoint, Sound::Complete, Sound::Fail, Sound::Rain})
-        a->mixer_->bank[static_cast<int>(s)] = synthesize(s);
     SDL_AudioSpec want{}, have{};
     want.freq = SampleRate;
     want.format = AUDIO_F32SYS;
@@ -101,12 +99,17 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
     want.samples = 1024;
     want.callback = callback;
     want.userdata = a->mixer_.get();
+    // The device opens paused: the callback runs only once the bank is made.
     a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!a->device_) {
         Log::error(std::string("No sound: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Audio stays initialised, idle, until the process ends: quitting it
+        // waits for SDL's device-watch thread to wake, a tenth of a second
+        // on the first frame of every machine without a sound card.
         return nullptr;
     }
+    for (Sound s : {Sound::Click, Sound::Checkpoint, Sound::Complete, Sound::Fail, Sound::Rain})
+        a->mixer_->bank[static_cast<int>(s)] = synthesize(s);
     SDL_PauseAudioDevice(a->device_, 0);
     AudioOutput::current() = a.get();
     return a;
