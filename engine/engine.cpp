@@ -257,6 +257,10 @@ std::vector<GameObject*> Engine::objects() const {
     return out;
 }
 
+std::uint64_t Engine::componentsVersion() const {
+    return structureVersion;
+}
+
 const std::vector<void*>& Engine::ofType(std::type_index type, void* (*cast)(Component*)) const {
     TypeList& list = byType_[type];
     if (list.version != structureVersion) {

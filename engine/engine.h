@@ -85,6 +85,9 @@ class Engine {
         for (void* p : found) out.push_back(static_cast<T*>(p));
         return out;
     }
+    /// Changes whenever an object or component comes or goes; a list of
+    /// components made while it had one value is still whole while it has it.
+    std::uint64_t componentsVersion() const;
     /// The first T whose object is active in the hierarchy, or nullptr.
     template <class T>
     T* findLive() const {

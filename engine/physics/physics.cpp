@@ -1,6 +1,7 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/physics/rigidbody.h"
 
@@ -13,15 +14,38 @@ bool usable(const Collider* c) {
 
 /// The components a side's contacts go to: the collider's object, then the
 /// object of its body when that is a parent.
-std::vector<Ref<Component>> receivers(const Collider& c) {
-    std::vector<Ref<Component>> out;
+void receivers(const Collider& c, std::vector<Ref<Component>>& out) {
     auto add = [&out](GameObject& o) {
         for (auto& comp : o.components()) out.emplace_back(comp.get());
     };
     add(c.gameObject());
     if (Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != &c.gameObject())
         add(body->gameObject());
-    return out;
+}
+
+/// Receiver lists kept for reuse, one per depth of delivery (a handler may
+/// deliver a contact of its own), so that delivering allocates nothing once
+/// they have grown.
+class ReceiverLists {
+  public:
+    std::vector<Ref<Component>>& take() {
+        if (depth_ == lists_.size())
+            lists_.push_back(std::make_unique<std::vector<Ref<Component>>>());
+        return *lists_[depth_++];
+    }
+    void give(std::vector<Ref<Component>>& list) {
+        list.clear();
+        --depth_;
+    }
+
+  private:
+    std::vector<std::unique_ptr<std::vector<Ref<Component>>>> lists_;
+    std::size_t depth_ = 0;
+};
+
+ReceiverLists& receiverLists() {
+    static ReceiverLists lists;
+    return lists;
 }
 
 // Once a contact has begun, a side destroyed by the other side's handler still
@@ -29,7 +53,13 @@ std::vector<Ref<Component>> receivers(const Collider& c) {
 // or disabled meanwhile does not.
 template <class Fn>
 void deliver(const Collider& side, Fn fn) {
-    for (auto& ref : receivers(side))
+    std::vector<Ref<Component>>& list = receiverLists().take();
+    struct Give {  // back to the pool however the handlers leave
+        std::vector<Ref<Component>>& list;
+        ~Give() { receiverLists().give(list); }
+    } give{list};
+    receivers(side, list);
+    for (auto& ref : list)
         if (Component* comp = ref.get();
             comp && comp->enabled() && comp->gameObject().activeInHierarchy())
             fn(*comp);
@@ -96,10 +126,18 @@ void Physics::fixedStep(double dt) {
         for (auto* body : Engine::current().all<Rigidbody>())
             if (body->isActiveAndEnabled()) body->integrate(dt);
 
-    std::vector<Contact> contacts;
+    // The lists are taken out of the members while in use, so that a step
+    // run from a handler cannot disturb them.
+    std::vector<Contact> contacts = std::move(contacts_);
+    std::vector<ContactSource*> sources = std::move(sourcesScratch_);
+    contacts.clear();
     scripted_.collect(dt, contacts);
-    for (auto* s : std::vector<ContactSource*>(sources_)) s->collect(dt, contacts);
+    sources.assign(sources_.begin(), sources_.end());  // a source may leave while collecting
+    for (auto* s : sources) s->collect(dt, contacts);
     for (auto& c : contacts) dispatch(c);
+    contacts.clear();
+    contacts_ = std::move(contacts);
+    sourcesScratch_ = std::move(sources);
 }
 
 void Physics::dispatch(const Contact& contact) {

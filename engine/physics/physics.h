@@ -105,6 +105,9 @@ class Physics : public System {
   private:
     ScriptedContacts scripted_;
     std::vector<ContactSource*> sources_;
+    // A step's lists, kept so that a step allocates nothing once they have grown.
+    std::vector<Contact> contacts_;
+    std::vector<ContactSource*> sourcesScratch_;
     bool movesBodies_ = true;
     std::int64_t steps_ = 0;
 };

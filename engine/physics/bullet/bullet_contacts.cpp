@@ -14,12 +14,6 @@ namespace {
 // counts only what overlaps it.
 constexpr float kTouching = 0.01f;
 
-struct Found {
-    Ref<Collider> a, b;
-    bool trigger = false;
-    glm::vec3 point{0}, normal{0}, relative{0};
-};
-
 bool staticOrKinematic(const World::Entry& e) {
     return e.kind != World::Entry::Kind::Body || e.kinematic;
 }
@@ -32,34 +26,38 @@ glm::vec3 velocityAt(const World::Entry& e, const btVector3& p) {
 
 }  // namespace
 
-void World::collectContacts(std::vector<Contact>& out) {
-    std::map<std::pair<int, int>, Found> now;
-    auto note = [&](Entry& ea, int childA, Entry& eb, int childB, bool trigger,
-                    const btManifoldPoint* pt) {
-        Collider* a = ea.colliderAt(childA);
-        Collider* b = eb.colliderAt(childB);
-        if (!a || !b) return;
-        // A trigger volume is always the second side; solids go by first sight.
-        bool swap = trigger ? ea.kind == Entry::Kind::Trigger : colliderId(*a) > colliderId(*b);
-        if (swap) {
-            std::swap(a, b);
-            std::swap(childA, childB);
-        }
-        const std::pair<int, int> key{colliderId(*a), colliderId(*b)};
-        if (now.count(key)) return;
-        Found f{a, b, trigger};
-        if (pt) {
-            // Bullet's normal points from the manifold's second body to its first.
-            f.point = toGlm(pt->getPositionWorldOnB());
-            const glm::vec3 n = toGlm(pt->m_normalWorldOnB);
-            f.normal = swap ? -n : n;
-            const glm::vec3 rel = velocityAt(ea, pt->getPositionWorldOnA()) -
-                                  velocityAt(eb, pt->getPositionWorldOnB());
-            f.relative = swap ? -rel : rel;
-        }
-        now.emplace(key, std::move(f));
-    };
+void World::noteTouch(Entry& ea, int childA, Entry& eb, int childB, bool trigger,
+                      const btManifoldPoint* pt) {
+    Collider* a = ea.colliderAt(childA);
+    Collider* b = eb.colliderAt(childB);
+    if (!a || !b) return;
+    // A trigger volume is always the second side; solids go by first sight.
+    bool swap = trigger ? ea.kind == Entry::Kind::Trigger : colliderId(*a) > colliderId(*b);
+    if (swap) {
+        std::swap(a, b);
+        std::swap(childA, childB);
+    }
+    const std::pair<int, int> key{colliderId(*a), colliderId(*b)};
+    // The first sight of a pair in a step is the one that counts.
+    auto at =
+        std::lower_bound(now_.begin(), now_.end(), key,
+                         [](const Touch& t, const std::pair<int, int>& k) { return t.key < k; });
+    if (at != now_.end() && at->key == key) return;
+    Touch f{key, a, b, trigger};
+    if (pt) {
+        // Bullet's normal points from the manifold's second body to its first.
+        f.point = toGlm(pt->getPositionWorldOnB());
+        const glm::vec3 n = toGlm(pt->m_normalWorldOnB);
+        f.normal = swap ? -n : n;
+        const glm::vec3 rel =
+            velocityAt(ea, pt->getPositionWorldOnA()) - velocityAt(eb, pt->getPositionWorldOnB());
+        f.relative = swap ? -rel : rel;
+    }
+    now_.insert(at, std::move(f));
+}
 
+void World::collectContacts(std::vector<Contact>& out) {
+    now_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
@@ -73,7 +71,7 @@ void World::collectContacts(std::vector<Contact>& out) {
         for (int k = 0; k < man->getNumContacts(); ++k) {
             const btManifoldPoint& pt = man->getContactPoint(k);
             if (pt.getDistance() > (trigger ? 0.0f : kTouching)) continue;
-            note(*e0, pt.m_index0, *e1, pt.m_index1, trigger, &pt);
+            noteTouch(*e0, pt.m_index0, *e1, pt.m_index1, trigger, &pt);
         }
     }
 
@@ -90,23 +88,27 @@ void World::collectContacts(std::vector<Contact>& out) {
             auto* ground = hit ? static_cast<Entry*>(hit->getUserPointer()) : nullptr;
             if (!ground || ground == e.get() || !ground->inWorld) continue;
             if (e->kinematic && staticOrKinematic(*ground)) continue;
-            note(*e, 0, *ground, hits[k].child, false, nullptr);
+            noteTouch(*e, 0, *ground, hits[k].child, false, nullptr);
         }
     }
 
     auto usable = [](const Ref<Collider>& c) { return c && c->isActiveAndEnabled(); };
-    for (auto& [key, t] : touching_) {
-        if (now.count(key) || !t.trigger || !usable(t.a) || !usable(t.b)) continue;
+    auto touching = [](const std::vector<Touch>& list, const std::pair<int, int>& key) {
+        auto at = std::lower_bound(
+            list.begin(), list.end(), key,
+            [](const Touch& t, const std::pair<int, int>& k) { return t.key < k; });
+        return at != list.end() && at->key == key;
+    };
+    for (const Touch& t : touching_) {
+        if (touching(now_, t.key) || !t.trigger || !usable(t.a) || !usable(t.b)) continue;
         Contact c;
         c.kind = ContactKind::TriggerExit;
         c.a = t.a;
         c.b = t.b;
         out.push_back(std::move(c));
     }
-    std::map<std::pair<int, int>, Touch> next;
-    for (auto& [key, f] : now) {
-        const bool was = touching_.count(key) > 0;
-        next.emplace(key, Touch{f.a, f.b, f.trigger});
+    for (const Touch& f : now_) {
+        const bool was = touching(touching_, f.key);
         if (was && !f.trigger) continue;
         Contact c;
         c.kind = f.trigger ? (was ? ContactKind::TriggerStay : ContactKind::TriggerEnter)
@@ -118,7 +120,9 @@ void World::collectContacts(std::vector<Contact>& out) {
         c.relativeVelocity = f.relative;
         out.push_back(std::move(c));
     }
-    touching_ = std::move(next);
+    // Both lists keep their room for the next step.
+    touching_.swap(now_);
+    now_.clear();
 }
 
 }  // namespace engine::bullet

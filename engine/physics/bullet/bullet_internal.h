@@ -48,6 +48,8 @@ struct Piece {
 /// Builds the shape of `c` placed by `rel` (the collider object's space to
 /// the frame's); `dynamic` bodies get convex shapes only.
 Piece buildPiece(const Collider& c, const glm::mat4& rel, bool dynamic, ShapeStore& store);
+/// Where buildPiece would place the piece of `c`, without building a shape.
+btTransform pieceFrame(const Collider& c, const glm::mat4& rel, bool dynamic);
 /// Numbers that change when a collider's shape or its place in `rel` changes.
 void shapeSignature(const Collider& c, const glm::mat4& rel, std::vector<float>& out);
 

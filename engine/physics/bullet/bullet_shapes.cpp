@@ -83,28 +83,51 @@ btCollisionShape* meshOf(const Collider& c, glm::vec3 scale, bool dynamic, Shape
     return shape;
 }
 
+/// Where a height field's surface lies: `base` is the local y of height 0
+/// relative to the box centre, `low`..`high` the range of its heights.
+struct FieldSpan {
+    float base = 0, low = 0, high = 0;
+};
+
+/// The collider's own heights, when it has a whole grid of them.
+bool ownHeights(const ColliderShape* s) {
+    return s && s->rows >= 2 && s->columns >= 2 &&
+           s->heights.size() == static_cast<std::size_t>(s->rows * s->columns);
+}
+
+FieldSpan fieldSpan(const Collider& c, glm::vec3 scale) {
+    FieldSpan f;
+    const ColliderShape* s = shapeOf(c);
+    if (ownHeights(s)) {
+        f.low = f.high = s->heights.front() * scale.y;
+        for (float v : s->heights) {
+            f.low = std::min(f.low, v * scale.y);
+            f.high = std::max(f.high, v * scale.y);
+        }
+        f.base = -0.5f * std::abs(c.size.y * scale.y);
+    } else {
+        f.base = 0.5f * std::abs(c.size.y * scale.y);  // flat, at the top face
+    }
+    return f;
+}
+
 /// A height field over the box footprint, its surface at the box's top face
 /// (a terrain) or at the given heights above the box's bottom.
-btCollisionShape* heightFieldOf(const Collider& c, glm::vec3 scale, ShapeStore& store,
-                                Piece& piece) {
+btCollisionShape* heightFieldOf(const Collider& c, glm::vec3 scale, ShapeStore& store) {
     const ColliderShape* s = shapeOf(c);
     const glm::vec2 extent(std::abs(c.size.x * scale.x), std::abs(c.size.z * scale.z));
     int columns = 0, rows = 0;
     std::vector<float> h;
-    float base = 0;  // local y of height 0, relative to the box centre
-    if (s && s->rows >= 2 && s->columns >= 2 &&
-        s->heights.size() == static_cast<std::size_t>(s->rows * s->columns)) {
+    if (ownHeights(s)) {
         columns = s->columns;
         rows = s->rows;
         for (float v : s->heights) h.push_back(v * scale.y);
-        base = -0.5f * std::abs(c.size.y * scale.y);
     } else {
         columns = std::clamp(static_cast<int>(std::ceil(extent.x / kGroundCell)) + 1, 2,
                              kMaxGroundCells + 1);
         rows = std::clamp(static_cast<int>(std::ceil(extent.y / kGroundCell)) + 1, 2,
                           kMaxGroundCells + 1);
         h.assign(static_cast<std::size_t>(columns * rows), 0.0f);
-        base = 0.5f * std::abs(c.size.y * scale.y);
     }
     const auto [lo, hi] = std::minmax_element(h.begin(), h.end());
     const float minH = *lo, maxH = *hi;
@@ -113,20 +136,27 @@ btCollisionShape* heightFieldOf(const Collider& c, glm::vec3 scale, ShapeStore& 
                                                  1.0f, minH, maxH, 1, PHY_FLOAT, false);
     field->setLocalScaling(btVector3(extent.x / static_cast<float>(columns - 1), 1,
                                      extent.y / static_cast<float>(rows - 1)));
-    // Bullet centres a height field on the middle of its height range.
-    piece.local.setOrigin(piece.local.getOrigin() +
-                          piece.local.getBasis() * btVector3(0, base + 0.5f * (minH + maxH), 0));
     return field;
 }
 
-}  // namespace
+enum class Build { Field, Sphere, Cylinder, Mesh, Box };
 
-Piece buildPiece(const Collider& c, const glm::mat4& rel, bool dynamic, ShapeStore& store) {
-    const Placed p = place(rel, c.center);
-    Piece piece;
-    piece.local.setOrigin(toBt(p.origin));
-    piece.local.setRotation(toBt(p.rotation));
-    const glm::vec3 half = glm::abs(0.5f * c.size * p.scale);
+/// What a collider is built as and where its piece sits in the frame.
+struct Plan {
+    Placed placed;
+    glm::vec3 half{0};
+    Build build = Build::Box;
+    btTransform local = btTransform::getIdentity();
+};
+
+Plan plan(const Collider& c, const glm::mat4& rel, bool dynamic) {
+    Plan plan;
+    plan.placed = place(rel, c.center);
+    const Placed& p = plan.placed;
+    plan.local.setOrigin(toBt(p.origin));
+    plan.local.setRotation(toBt(p.rotation));
+    plan.half = glm::abs(0.5f * c.size * p.scale);
+    const glm::vec3 half = plan.half;
     const ColliderShape* s = shapeOf(c);
     using K = ColliderShape::Kind;
     // Bullet's rays and contacts lose centimetres on a box as large as a
@@ -135,38 +165,67 @@ Piece buildPiece(const Collider& c, const glm::mat4& rel, bool dynamic, ShapeSto
     const bool slab = !dynamic && (!s || s->kind == ColliderShape::Kind::Box) &&
                       std::min(2 * half.x, 2 * half.z) >= kSlabWidth &&
                       2 * half.y <= 0.25f * std::min(2 * half.x, 2 * half.z);
-    if ((isGround(c) || slab) && !dynamic) {
-        piece.shape = heightFieldOf(c, p.scale, store, piece);
-        return piece;
-    }
     const K kind = s ? s->kind : K::Box;
-    switch (kind) {
-        case K::Sphere: {
+    if ((isGround(c) || slab) && !dynamic)
+        plan.build = Build::Field;
+    else if (kind == K::Sphere)
+        plan.build = Build::Sphere;
+    else if (kind == K::Cylinder)
+        plan.build = Build::Cylinder;
+    else if (kind == K::Mesh)
+        plan.build = Build::Mesh;
+    else if (kind == K::HeightField && !dynamic)
+        plan.build = Build::Field;
+    else
+        plan.build = Build::Box;
+
+    if (plan.build == Build::Field) {
+        // Bullet centres a height field on the middle of its height range.
+        const FieldSpan f = fieldSpan(c, p.scale);
+        plan.local.setOrigin(plan.local.getOrigin() +
+                             plan.local.getBasis() *
+                                 btVector3(0, f.base + 0.5f * (f.low + f.high), 0));
+    } else if (plan.build == Build::Mesh) {
+        // The mesh's own origin is the object's, not the collider's centre.
+        plan.local.setOrigin(toBt(glm::vec3(rel * glm::vec4(0, 0, 0, 1))));
+    }
+    return plan;
+}
+
+}  // namespace
+
+btTransform pieceFrame(const Collider& c, const glm::mat4& rel, bool dynamic) {
+    return plan(c, rel, dynamic).local;
+}
+
+Piece buildPiece(const Collider& c, const glm::mat4& rel, bool dynamic, ShapeStore& store) {
+    const Plan pl = plan(c, rel, dynamic);
+    const Placed& p = pl.placed;
+    const ColliderShape* s = shapeOf(c);
+    Piece piece;
+    piece.local = pl.local;
+    switch (pl.build) {
+        case Build::Field:
+            piece.shape = heightFieldOf(c, p.scale, store);
+            break;
+        case Build::Sphere: {
             const float r =
                 std::max(0.005f, std::abs(s->radius) * std::max({p.scale.x, p.scale.y, p.scale.z}));
             piece.shape = own<btSphereShape>(store, r);
             break;
         }
-        case K::Cylinder: {
+        case Build::Cylinder: {
             const glm::vec3 h(std::abs(s->radius * p.scale.x),
                               std::abs(0.5f * s->height * p.scale.y),
                               std::abs(s->radius * p.scale.z));
             piece.shape = own<btCylinderShape>(store, toBt(glm::max(h, glm::vec3(0.005f))));
             break;
         }
-        case K::Mesh:
-            // The mesh's own origin is the object's, not the collider's centre.
-            piece.local.setOrigin(toBt(glm::vec3(rel * glm::vec4(0, 0, 0, 1))));
-            piece.shape = meshOf(c, p.scale, dynamic, store, half);
+        case Build::Mesh:
+            piece.shape = meshOf(c, p.scale, dynamic, store, pl.half);
             break;
-        case K::HeightField:
-            if (!dynamic) {
-                piece.shape = heightFieldOf(c, p.scale, store, piece);
-                break;
-            }
-            [[fallthrough]];
-        case K::Box:
-            piece.shape = boxOf(half, store);
+        case Build::Box:
+            piece.shape = boxOf(pl.half, store);
             break;
     }
     return piece;

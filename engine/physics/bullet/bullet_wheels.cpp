@@ -68,8 +68,10 @@ void World::buildRig(Entry& e) {
     const Pose pose = poseOf(e.rb->transform());
     const glm::mat4 frameInv =
         glm::inverse(glm::translate(glm::mat4(1), pose.position) * glm::mat4_cast(pose.rotation));
-    std::vector<float> sig;
-    std::vector<std::pair<WheelCollider*, glm::vec3>> wheels;
+    std::vector<float>& sig = rigSignature_;
+    std::vector<std::pair<WheelCollider*, glm::vec3>>& wheels = rigWheels_;
+    sig.clear();
+    wheels.clear();
     for (auto& ref : e.wheels) {
         WheelCollider* w = ref.get();
         if (!w) continue;
@@ -87,7 +89,7 @@ void World::buildRig(Entry& e) {
     if (wheels.empty()) return;
 
     auto rig = std::make_unique<Rig>();
-    rig->signature = std::move(sig);
+    rig->signature = sig;
     rig->raycaster = std::make_unique<WheelRaycaster>(*dynamics_, *body);
     btRaycastVehicle::btVehicleTuning tuning;
     const WheelDefaults& d = wheelDefaults_;

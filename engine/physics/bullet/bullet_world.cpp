@@ -112,11 +112,11 @@ VehicleRig* World::rigOf(const Rigidbody& body) {
     return &it->second->rig->pub;
 }
 
-std::vector<VehicleRig*> World::rigs() {
-    std::vector<VehicleRig*> out;
+const std::vector<VehicleRig*>& World::rigs() {
+    rigList_.clear();
     for (auto& e : entries_)
-        if (e->rig) out.push_back(&e->rig->pub);
-    return out;
+        if (e->rig) rigList_.push_back(&e->rig->pub);
+    return rigList_;
 }
 
 int World::staticCount() const {
@@ -147,7 +147,9 @@ int World::colliderId(const Collider& c) {
 
 void World::step(double dt, std::vector<Contact>& out) {
     scan();
-    for (auto* l : std::vector<StepListener*>(listeners_)) l->beforeStep(*this, dt);
+    // A listener may join or leave while it is being told.
+    listenersScratch_.assign(listeners_.begin(), listeners_.end());
+    for (auto* l : listenersScratch_) l->beforeStep(*this, dt);
     for (auto& e : entries_)
         if (e->rig) {
             auto& rig = *e->rig;
@@ -166,16 +168,35 @@ void World::step(double dt, std::vector<Contact>& out) {
             for (std::size_t k = 0; k < e->rig->grounded.size(); ++k)
                 *e->rig->grounded[k] =
                     e->rig->vehicle->getWheelInfo(static_cast<int>(k)).m_raycastInfo.m_isInContact;
-    for (auto* l : std::vector<StepListener*>(listeners_)) l->afterStep(*this, dt);
+    listenersScratch_.assign(listeners_.begin(), listeners_.end());
+    for (auto* l : listenersScratch_) l->afterStep(*this, dt);
     collectContacts(out);
 }
 
 // ------------------------------------------------------------------ scan
 
+void World::refreshParts() {
+    const Engine& engine = Engine::current();
+    if (partsVersion_ == engine.componentsVersion()) return;
+    parts_.clear();
+    for (GameObject* o : engine.objects())
+        for (auto& comp : o->components()) {
+            if (dynamic_cast<Collider*>(comp.get()))
+                parts_.push_back({Part::Type::Collider, comp.get()});
+            else if (dynamic_cast<WheelCollider*>(comp.get()))
+                parts_.push_back({Part::Type::Wheel, comp.get()});
+            else if (dynamic_cast<Joint*>(comp.get()))
+                parts_.push_back({Part::Type::Joint, comp.get()});
+        }
+    partsVersion_ = engine.componentsVersion();
+}
+
 void World::scan() {
     ++scanStamp_;
-    std::vector<std::unique_ptr<Entry>> fresh;
-    std::vector<Ref<Joint>> joints;
+    std::vector<std::unique_ptr<Entry>>& fresh = fresh_;
+    std::vector<Ref<Joint>>& joints = jointsSeen_;
+    fresh.clear();
+    joints.clear();
     auto entryFor = [&](Entry::Kind kind, const Object* key, const GameObject& owner) -> Entry& {
         auto it = byKey_.find(key);
         if (it != byKey_.end() && !it->second->keyLife.expired() && it->second->kind == kind) {
@@ -200,11 +221,15 @@ void World::scan() {
         return ref;
     };
 
-    for (GameObject* o : Engine::current().objects()) {
+    refreshParts();
+    for (const Part& part : parts_) {
+        Component* comp = part.component.get();
+        if (!comp || !comp->enabled()) continue;
+        GameObject* o = &comp->gameObject();
         if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (auto& comp : o->components()) {
-            if (!comp->enabled()) continue;
-            if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        switch (part.type) {
+            case Part::Type::Collider: {
+                auto* c = static_cast<Collider*>(comp);
                 colliderId(*c);
                 if (c->isTrigger) {
                     entryFor(Entry::Kind::Trigger, c, *o).colliders.emplace_back(c);
@@ -215,15 +240,18 @@ void World::scan() {
                 } else {
                     entryFor(Entry::Kind::Static, c, *o).colliders.emplace_back(c);
                 }
-            } else if (auto* w = dynamic_cast<WheelCollider*>(comp.get())) {
+                break;
+            }
+            case Part::Type::Wheel:
                 if (Rigidbody* rb = bodyAbove(*o)) {
                     Entry& e = entryFor(Entry::Kind::Body, rb, rb->gameObject());
                     e.rb = rb;
-                    e.wheels.emplace_back(w);
+                    e.wheels.emplace_back(static_cast<WheelCollider*>(comp));
                 }
-            } else if (auto* j = dynamic_cast<Joint*>(comp.get())) {
-                joints.emplace_back(j);
-            }
+                break;
+            case Part::Type::Joint:
+                joints.emplace_back(static_cast<Joint*>(comp));
+                break;
         }
     }
 
@@ -250,6 +278,7 @@ void World::scan() {
         e->order = nextId_++;
         entries_.push_back(std::move(e));
     }
+    fresh.clear();
     std::erase_if(ids_, [](auto& kv) { return !kv.second.first; });
 
     for (auto& e : entries_) syncEntry(*e);
@@ -429,9 +458,7 @@ void World::syncEntry(Entry& e) {
         const glm::mat4 m = owner.transform().localToWorld();
         if (m != e.matrix) {
             const Collider& c = *e.built.front();
-            ShapeStore scratch;
-            const btTransform local =
-                buildPiece(c, frameInv * c.transform().localToWorld(), false, scratch).local;
+            const btTransform local = pieceFrame(c, frameInv * c.transform().localToWorld(), false);
             e.object->setWorldTransform(toBt(pose) * local);
             dynamics_->updateSingleAabb(e.object.get());
             e.matrix = m;
@@ -515,12 +542,17 @@ void World::syncEntry(Entry& e) {
 // ------------------------------------------------------------ write-back
 
 void World::writeBack(double dt) {
-    std::vector<Entry*> moving;
+    std::vector<Entry*>& moving = moving_;
+    moving.clear();
     for (auto& e : entries_)
         if (e->kind == Entry::Kind::Body && e->inWorld && !e->kinematic && e->rb)
             moving.push_back(e.get());
-    std::stable_sort(moving.begin(), moving.end(),
-                     [](const Entry* a, const Entry* b) { return a->depth < b->depth; });
+    // Parents first; entries are in first-seen order (their `order` grows
+    // along the list), so ties keep it. std::stable_sort would take a buffer
+    // from the heap each step.
+    std::sort(moving.begin(), moving.end(), [](const Entry* a, const Entry* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->order < b->order;
+    });
     for (Entry* e : moving) {
         const btRigidBody& body = *e->body();
         Transform& t = e->rb->transform();

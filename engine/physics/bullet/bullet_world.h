@@ -102,8 +102,8 @@ class World {
     btRigidBody* bodyOf(const Rigidbody& body) const;
     /// The raycast vehicle of a rigid body, or nullptr when it has no wheels.
     VehicleRig* rigOf(const Rigidbody& body);
-    /// Every raycast vehicle, in scene order.
-    std::vector<VehicleRig*> rigs();
+    /// Every raycast vehicle, in scene order (valid until the next call or step).
+    const std::vector<VehicleRig*>& rigs();
     WheelDefaults& wheelDefaults() { return wheelDefaults_; }
 
     // Counts, for tests and the benchmark.
@@ -125,6 +125,9 @@ class World {
     void buildRig(Entry& e);
     void dropRig(Entry& e);
     int colliderId(const Collider& c);
+    void refreshParts();
+    void noteTouch(Entry& ea, int childA, Entry& eb, int childB, bool trigger,
+                   const btManifoldPoint* pt);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -137,16 +140,37 @@ class World {
     std::vector<std::unique_ptr<JointEntry>> joints_;
     std::vector<StepListener*> listeners_;
     WheelDefaults wheelDefaults_;
-    std::vector<float> signature_;  // syncEntry's scratch, kept so a step allocates nothing
+    // The components the scan looks at, in object and component order; made
+    // again only when the engine's objects or components change.
+    struct Part {
+        enum class Type { Collider, Wheel, Joint };
+        Type type = Type::Collider;
+        Ref<Component> component;
+    };
+    std::vector<Part> parts_;
+    std::uint64_t partsVersion_ = 0;
+
+    // Scratch kept across steps so that a step in the steady state allocates nothing.
+    std::vector<float> signature_;  // syncEntry's
+    std::vector<std::unique_ptr<Entry>> fresh_;
+    std::vector<Ref<Joint>> jointsSeen_;
+    std::vector<StepListener*> listenersScratch_;
+    std::vector<Entry*> moving_;
+    std::vector<VehicleRig*> rigList_;
+    std::vector<float> rigSignature_;
+    std::vector<std::pair<WheelCollider*, glm::vec3>> rigWheels_;
 
     // Colliders get a number when first seen; contacts are ordered by it.
     std::unordered_map<const Collider*, std::pair<Ref<Collider>, int>> ids_;
     int nextId_ = 1;
     struct Touch {
+        std::pair<int, int> key;  // (id a, id b)
         Ref<Collider> a, b;
         bool trigger = false;
+        glm::vec3 point{0}, normal{0}, relative{0};
     };
-    std::map<std::pair<int, int>, Touch> touching_;  // by (id a, id b)
+    std::vector<Touch> touching_;  // after the last step, sorted by key
+    std::vector<Touch> now_;       // this step's, sorted by key
     std::uint64_t scanStamp_ = 0;
 };
 
