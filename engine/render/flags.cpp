@@ -79,6 +79,10 @@ void drawFlag(Canvas& c, int k, float x0, float x1) {
 
 }  // namespace
 
+glm::ivec2 flagStripSize() {
+    return {kWidth, kHeight};
+}
+
 std::shared_ptr<Picture> makeFlagStrip() {
     Canvas c(kWidth, kHeight, vec4(0.85f, 0.85f, 0.82f, 1));
     for (int k = 0; k < 6; ++k) {

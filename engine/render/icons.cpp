@@ -1,4 +1,4 @@
-// Widget icons, drawn in code on first use. White on transparent so a
+// Widget icons, drawn in code at the first look at their pixels. White on transparent so a
 // widget's colour tints them; the coin keeps its gold.
 #include <cmath>
 #include <functional>
@@ -302,11 +302,13 @@ std::shared_ptr<const Sprite> icon(std::string_view name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto draw = drawings().find(name);
     if (draw == drawings().end()) return nullptr;
-    Canvas c(S, S);
-    draw->second(c);
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "icon_" + std::string(name);
-    sprite->picture = c.picture(sprite->name);
+    sprite->picture = LazyPicture::later(S, S, sprite->name, [d = &draw->second, n = sprite->name] {
+        Canvas c(S, S);
+        (*d)(c);
+        return c.picture(n);
+    });
     cache.emplace(std::string(name), sprite);
     return sprite;
 }

@@ -11,10 +11,10 @@
 
 namespace engine {
 
-/// A texture: a picture made at build or start time, known by name.
+/// A texture: a picture known by name (its pixels may be drawn at the first look).
 struct Texture {
     std::string name;
-    std::shared_ptr<const Picture> picture;  // null: drawn as flat colour
+    LazyPicture picture;  // none: drawn as flat colour
 };
 
 struct Material {

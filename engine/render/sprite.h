@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/lazy_picture.h"
+
 namespace engine {
 
 /// RGBA8 pixels, row 0 at the top.
@@ -17,7 +19,7 @@ struct Picture {
 };
 
 struct Sprite {
-    std::shared_ptr<const Picture> picture;
+    LazyPicture picture;
     glm::vec2 pivot{0.5f};
     float pixelsPerUnit = 100;
     std::string name;
@@ -28,7 +30,7 @@ struct Sprite {
     /// Width and height in pixels of the part shown.
     glm::vec2 pixelSize() const {
         if (rect.z > 0 && rect.w > 0) return {rect.z, rect.w};
-        return picture ? glm::vec2(picture->width, picture->height) : glm::vec2(0);
+        return glm::vec2(picture.width(), picture.height());
     }
     /// Width and height in world units (pixels / pixels per unit).
     glm::vec2 worldSize() const {

@@ -29,10 +29,14 @@ void prepareInBackground() {
         icon("");
         static Worker worker;
         worker.thread = std::thread([] {
-            for (std::string_view n : names())
-                if (worker.stop || !get(n)) return;
-            for (std::string_view n : iconNames())
-                if (worker.stop || !icon(n)) return;
+            for (std::string_view n : names()) {
+                if (worker.stop) return;
+                get(n)->picture.share();
+            }
+            for (std::string_view n : iconNames()) {
+                if (worker.stop) return;
+                icon(n)->picture.share();
+            }
         });
     });
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Making the code-made textures and icons ahead of need. A scene that uses a
-// texture first makes it while it loads (a few milliseconds each, a hundred
-// or so for the gameplay scene's set); made on a worker thread while the
-// splash waits, they cost the loads nothing.
+// Drawing the code-made textures' and icons' pixels ahead of need. Whatever
+// first looks at a picture's pixels draws them (a few milliseconds each, a
+// hundred or so for the gameplay scene's set, in the first frame that shows
+// them); drawn on a worker thread while the splash waits, they cost the
+// frames nothing.
 namespace engine::textures {
 
-/// Starts making every texture and icon on a worker thread (once per
-/// process; later calls do nothing). Callers may ask for any of them
-/// meanwhile: a texture being made is waited for, the rest are made on the
+/// Starts drawing every texture's and icon's pixels on a worker thread (once
+/// per process; later calls do nothing). Callers may look at any of them
+/// meanwhile: pixels being drawn are waited for, the rest are drawn on the
 /// caller's thread as before. The worker stops early when the process ends.
 void prepareInBackground();
 

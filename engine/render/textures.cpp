@@ -1,4 +1,5 @@
-// Ground, surface and paint textures, made in code on first use.
+// Ground, surface and paint textures, made in code: known by name and size at
+// once, their pixels drawn at the first look.
 #include "engine/render/textures.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 namespace engine::textures {
 
 std::shared_ptr<Picture> makeFlagStrip();  // flags.cpp
+glm::ivec2 flagStripSize();                // flags.cpp
 
 namespace {
 
@@ -169,14 +171,18 @@ Canvas flames() {
     return c;
 }
 
-using Maker = std::function<std::shared_ptr<Picture>()>;
+// How to draw a texture, and the size it comes out.
+struct Maker {
+    glm::ivec2 size;
+    LazyPicture::Maker make;
+};
 
 const std::map<std::string_view, Maker>& makers() {
     auto from = [](std::function<Canvas()> f, std::string_view n) -> Maker {
-        return [f, n] { return f().picture(std::string(n)); };
+        return {{kSize, kSize}, [f, n] { return f().picture(std::string(n)); }};
     };
     static const std::map<std::string_view, Maker> table = {
-        {FlagStrip, [] { return makeFlagStrip(); }},
+        {FlagStrip, {flagStripSize(), [] { return makeFlagStrip(); }}},
         {Grass, from(grass, Grass)},
         {Dirt, from(
                    [] {
@@ -278,7 +284,8 @@ std::shared_ptr<const Texture> get(std::string_view name) {
     if (maker == makers().end()) return nullptr;
     auto tex = std::make_shared<Texture>();
     tex->name = std::string(name);
-    tex->picture = maker->second();
+    const Maker& m = maker->second;
+    tex->picture = LazyPicture::later(m.size.x, m.size.y, tex->name, m.make);
     cache.emplace(std::string(name), tex);
     return tex;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Textures and icons made in code when first asked for (nothing is
-// downloaded or shipped as a file). Each call with the same name returns the
-// same shared object, so materials that hold it share it.
+// Textures and icons made in code (nothing is downloaded or shipped as a
+// file). Each call with the same name returns the same shared object, so
+// materials that hold it share it. A texture's name and size are known at
+// once; its pixels are drawn at the first look at them (see LazyPicture).
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ inline constexpr std::string_view PaintYellow = "paint_yellow";
 inline constexpr std::string_view PaintOrange = "paint_orange";
 inline constexpr std::string_view PaintFlames = "paint_flames";
 
-/// The texture of that name, made on first use; null for an unknown name.
+/// The texture of that name (its pixels drawn at the first look); null for an unknown name.
 std::shared_ptr<const Texture> get(std::string_view name);
 /// Every texture name get() knows.
 const std::vector<std::string_view>& names();
@@ -60,7 +61,8 @@ const std::vector<std::string_view>& names();
 // right, gas, brake, camera, star, cart, tilt, buttons, flag, suspension,
 // trophy, timer, checkpoint, info, up, down, wheel, tractor, gift, more, rate,
 // privacy, circle, rounded (a filled rounded square for button faces).
-/// The icon of that name as a sprite, made on first use; null for an unknown name.
+/// The icon of that name as a sprite (its pixels drawn at the first look); null for an unknown
+/// name.
 std::shared_ptr<const Sprite> icon(std::string_view name);
 /// Every icon name icon() knows.
 const std::vector<std::string_view>& iconNames();

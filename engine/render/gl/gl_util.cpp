@@ -25,6 +25,26 @@ GLuint compile(GLenum type, const char* src) {
 
 }  // namespace
 
+void halve(const std::vector<std::uint8_t>& from, int width, int height,
+           std::vector<std::uint8_t>& to) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    to.resize(static_cast<std::size_t>(w) * h * 4);
+    const auto at = [&](int x, int y, int c) -> unsigned {
+        return from[(static_cast<std::size_t>(std::min(y, height - 1)) * width +
+                     std::min(x, width - 1)) *
+                        4 +
+                    c];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                     at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+                to[(static_cast<std::size_t>(y) * w + x) * 4 + c] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+}
+
 GLuint program(const char* vs, const char* fs) {
     GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
     GLuint p = glCreateProgram();
@@ -49,11 +69,18 @@ TextureCache::~TextureCache() {
         for (auto& [k, e] : *m) glDeleteTextures(1, &e.id);
 }
 
-GLuint TextureCache::get(const std::shared_ptr<const Picture>& picture) {
-    return fetch(picture, false);
+GLuint TextureCache::get(const LazyPicture& picture) {
+    return picture ? fetch(picture.share(), false) : 0;
 }
-GLuint TextureCache::getClamped(const std::shared_ptr<const Picture>& picture) {
-    return fetch(picture, true);
+GLuint TextureCache::getClamped(const LazyPicture& picture) {
+    return picture ? fetch(picture.share(), true) : 0;
+}
+
+bool TextureCache::has(const LazyPicture& picture, bool clamped) const {
+    if (!picture.made()) return false;
+    const auto& map = clamped ? clamp_ : repeat_;
+    auto it = map.find(picture.share().get());
+    return it != map.end() && !it->second.picture.expired();
 }
 
 GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp) {
@@ -85,7 +112,19 @@ GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp
     if (clamp) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     } else {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here rather than by glGenerateMipmap:
+        // a software GL draws each level with a shader (a few milliseconds a
+        // texture, and tens more to compile that shader the first time).
+        int w = pic->width, h = pic->height;
+        std::vector<std::uint8_t> level = std::move(flipped), next;
+        for (int k = 1; w > 1 || h > 1; ++k) {
+            halve(level, w, h, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         next.data());
+            level.swap(next);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     map[pic.get()] = Entry{pic, id};
