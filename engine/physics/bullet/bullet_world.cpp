@@ -348,15 +348,18 @@ void World::syncEntry(Entry& e) {
         e.kind == Entry::Kind::Body ? e.rb->gameObject() : e.colliders.front()->gameObject();
     const Pose pose = poseOf(owner.transform());
     const glm::mat4 frameInv = glm::inverse(rigid(pose));
+    const bool dynamic = e.kind == Entry::Kind::Body;
+    // Scenery and volumes are one collider on the owner: its matrix serves
+    // every use below (it is the dearest part of a step's mirroring).
+    const glm::mat4 ownerMatrix = dynamic ? glm::mat4(1) : owner.transform().localToWorld();
 
     std::vector<float>& sig = signature_;
     sig.clear();
     for (auto& c : e.colliders) {
         sig.push_back(static_cast<float>(colliderId(*c)));
-        shapeSignature(*c, frameInv * c->transform().localToWorld(), sig);
+        shapeSignature(*c, frameInv * (dynamic ? c->transform().localToWorld() : ownerMatrix), sig);
     }
     const bool rebuild = !e.object || !nearlyEqual(sig, e.signature);
-    const bool dynamic = e.kind == Entry::Kind::Body;
 
     if (rebuild) {
         ShapeStore store;
@@ -382,7 +385,7 @@ void World::syncEntry(Entry& e) {
             }
         } else {
             const Collider& c = *e.colliders.front();
-            Piece p = buildPiece(c, frameInv * c.transform().localToWorld(), false, store);
+            Piece p = buildPiece(c, frameInv * ownerMatrix, false, store);
             local = p.local;
             // The root is a part already; keep the store owning it.
             auto it = std::find_if(store.parts.begin(), store.parts.end(),
@@ -407,7 +410,7 @@ void World::syncEntry(Entry& e) {
             e.object = std::move(obj);
             dynamics_->addCollisionObject(e.object.get(), kGroupTrigger, kGroupBody);
             e.inWorld = true;
-            e.matrix = owner.transform().localToWorld();
+            e.matrix = ownerMatrix;
             return;
         }
         if (e.kind == Entry::Kind::Static) {
@@ -421,7 +424,7 @@ void World::syncEntry(Entry& e) {
             e.object = std::move(body);
             dynamics_->addRigidBody(e.body(), kGroupStatic, kGroupBody | kGroupRay);
             e.inWorld = true;
-            e.matrix = owner.transform().localToWorld();
+            e.matrix = ownerMatrix;
             return;
         }
         // A body: keep the Bullet body (vehicles and joints hold it), swap its shape.
@@ -455,13 +458,12 @@ void World::syncEntry(Entry& e) {
 
     if (e.kind != Entry::Kind::Body) {
         // Scenery and volumes moved by code follow.
-        const glm::mat4 m = owner.transform().localToWorld();
-        if (m != e.matrix) {
+        if (ownerMatrix != e.matrix) {
             const Collider& c = *e.built.front();
-            const btTransform local = pieceFrame(c, frameInv * c.transform().localToWorld(), false);
+            const btTransform local = pieceFrame(c, frameInv * ownerMatrix, false);
             e.object->setWorldTransform(toBt(pose) * local);
             dynamics_->updateSingleAabb(e.object.get());
-            e.matrix = m;
+            e.matrix = ownerMatrix;
         }
         return;
     }
