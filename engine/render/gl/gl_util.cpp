@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/render/mipmap.h"
+
 namespace engine::gl {
 
 namespace {
@@ -24,26 +26,6 @@ GLuint compile(GLenum type, const char* src) {
 }
 
 }  // namespace
-
-void halve(const std::vector<std::uint8_t>& from, int width, int height,
-           std::vector<std::uint8_t>& to) {
-    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
-    to.resize(static_cast<std::size_t>(w) * h * 4);
-    const auto at = [&](int x, int y, int c) -> unsigned {
-        return from[(static_cast<std::size_t>(std::min(y, height - 1)) * width +
-                     std::min(x, width - 1)) *
-                        4 +
-                    c];
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c) {
-                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
-                                     at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
-                to[(static_cast<std::size_t>(y) * w + x) * 4 + c] =
-                    static_cast<std::uint8_t>((sum + 2) / 4);
-            }
-}
 
 GLuint program(const char* vs, const char* fs) {
     GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
@@ -74,13 +56,6 @@ GLuint TextureCache::get(const LazyPicture& picture) {
 }
 GLuint TextureCache::getClamped(const LazyPicture& picture) {
     return picture ? fetch(picture.share(), true) : 0;
-}
-
-bool TextureCache::has(const LazyPicture& picture, bool clamped) const {
-    if (!picture.made()) return false;
-    const auto& map = clamped ? clamp_ : repeat_;
-    auto it = map.find(picture.share().get());
-    return it != map.end() && !it->second.picture.expired();
 }
 
 GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp) {
@@ -118,7 +93,7 @@ GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp
         int w = pic->width, h = pic->height;
         std::vector<std::uint8_t> level = std::move(flipped), next;
         for (int k = 1; w > 1 || h > 1; ++k) {
-            halve(level, w, h, next);
+            halvePixels(level, w, h, next);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
             glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -7,16 +7,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/render/sprite.h"
 
 namespace engine::gl {
-
-/// The next smaller mipmap level of RGBA8 pixels `width` x `height`: each
-/// pixel the rounded mean of a 2 x 2 block (half the size, at least 1).
-void halve(const std::vector<std::uint8_t>& from, int width, int height,
-           std::vector<std::uint8_t>& to);
 
 /// Compiles and links a program; throws std::runtime_error with the driver's log.
 GLuint program(const char* vertexSource, const char* fragmentSource);
@@ -30,8 +24,6 @@ class TextureCache {
     GLuint get(const LazyPicture& picture);
     /// A texture of the same picture, clamped at its edges (widget pictures).
     GLuint getClamped(const LazyPicture& picture);
-    /// Whether `picture` has its texture here already (repeating, or clamped).
-    bool has(const LazyPicture& picture, bool clamped) const;
     /// Frees the textures of pictures that no longer exist.
     void collect();
 
