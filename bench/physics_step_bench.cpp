@@ -4,6 +4,7 @@
 // at 60 frames a second runs 0.83 of these on average, at most one.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "bench/support/driver.h"
@@ -22,6 +23,7 @@ void physicsSteps(benchmark::State& state, int level) {
     bench::Driver driver(w.engine());
     bench::Samples steps(static_cast<std::size_t>(wanted));
     std::vector<engine::Contact> contacts;
+    std::uint64_t allocs = 0;
     for (auto _ : state) {
         while (static_cast<int>(steps.size()) < wanted) {
             if (!w.playing()) {
@@ -32,11 +34,15 @@ void physicsSteps(benchmark::State& state, int level) {
             driver.steer();
             engine::bullet::World* world = engine::bullet::BulletPhysics::current()->world();
             contacts.clear();
+            const std::uint64_t a0 = bench::allocations();
             steps.time([&] { world->step(engine::Time::fixedStep, contacts); });
+            allocs += bench::allocations() - a0;
             w.frames(1);  // the rest of the game, untimed
         }
     }
     steps.report(state, "step");
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocs) / static_cast<double>(steps.size());
     engine::bullet::World* world = engine::bullet::BulletPhysics::current()->world();
     state.counters["statics"] = world->staticCount();
     state.counters["bodies"] = world->bodyCount();
