@@ -146,7 +146,17 @@ std::size_t Scheduler::size() const {
 void Scheduler::tick() {
     const auto frame = Time::frameCount();
     const double game = Time::time(), real = Time::realtime();
-    std::vector<std::shared_ptr<SequenceRun>> ready;
+    // A tick inside a tick (a resumed run driving the scheduler) gets its own list.
+    std::vector<std::shared_ptr<SequenceRun>> nested;
+    auto& ready = ticking_ ? nested : ready_;
+    struct Ticking {
+        bool& flag;
+        const bool outer = !flag;
+        explicit Ticking(bool& f) : flag(f) { flag = true; }
+        ~Ticking() {
+            if (outer) flag = false;
+        }
+    } ticking(ticking_);
     for (auto& r : runs_) {
         if (r->finished || r->stopped || r->running || r->frameSuspended >= frame) continue;
         bool due = false;
@@ -167,13 +177,19 @@ void Scheduler::tick() {
         if (due) ready.push_back(r);
     }
     // Earlier deadlines first; runs due together go in the order they started.
-    std::stable_sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) {
-        const bool at = a->kind == Wait::Kind::GameTime || a->kind == Wait::Kind::RealTime;
-        const bool bt = b->kind == Wait::Kind::GameTime || b->kind == Wait::Kind::RealTime;
-        if (at && bt && a->wakeAt != b->wakeAt) return a->wakeAt < b->wakeAt;
-        return a->id < b->id;
-    });
-    for (auto& r : ready) resume(r);
+    // An insertion sort: stable, in place (std::stable_sort takes a heap
+    // buffer), and the list holds a few runs at most.
+    auto before = [](const SequenceRun& a, const SequenceRun& b) {
+        const bool at = a.kind == Wait::Kind::GameTime || a.kind == Wait::Kind::RealTime;
+        const bool bt = b.kind == Wait::Kind::GameTime || b.kind == Wait::Kind::RealTime;
+        if (at && bt && a.wakeAt != b.wakeAt) return a.wakeAt < b.wakeAt;
+        return a.id < b.id;
+    };
+    for (std::size_t i = 1; i < ready.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(*ready[j], *ready[j - 1]); --j)
+            std::swap(ready[j], ready[j - 1]);
+    for (std::size_t i = 0; i < ready.size(); ++i) resume(ready[i]);
+    ready.clear();
     std::erase_if(runs_, [](const auto& r) { return r->finished; });
 }
 

@@ -115,6 +115,9 @@ class Scheduler {
     void resume(const std::shared_ptr<SequenceRun>& run);
     void finish(SequenceRun& run);
     std::vector<std::shared_ptr<SequenceRun>> runs_;
+    // The runs due this tick, kept between ticks so a frame allocates nothing.
+    std::vector<std::shared_ptr<SequenceRun>> ready_;
+    bool ticking_ = false;
     std::uint64_t nextId_ = 1;
 };
 
