@@ -25,7 +25,7 @@ void gameplayFrames(benchmark::State& state, int level, bool rain) {
     bench::Driver driver(w.engine());
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(wanted));
-    std::uint64_t allocs = 0;
+    std::uint64_t allocs = 0, allocating = 0;
     int restarts = 0;
     // Settle first: the frames right after the start warm caches once.
     for (int k = 0; k < 30; ++k) {
@@ -46,7 +46,9 @@ void gameplayFrames(benchmark::State& state, int level, bool rain) {
             const double t0 = bench::now();
             w.engine().frame(1.0 / 60.0);
             const double t1 = bench::now();
-            allocs += bench::allocations() - a0;
+            const std::uint64_t made = bench::allocations() - a0;
+            allocs += made;
+            allocating += made > 0;
             samples.push_back(t1 - t0);
         }
     }
@@ -59,6 +61,9 @@ void gameplayFrames(benchmark::State& state, int level, bool rain) {
     state.counters["p99_us"] = bench::percentile(samples, 0.99) * 1e6;
     state.counters["max_us"] = samples.back() * 1e6;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    // Frames that allocate at all: the game's own events (a checkpoint taken
+    // shows the next one, a restart's first frames), never the steady state.
+    state.counters["allocating_frames"] = static_cast<double>(allocating);
     state.counters["restarts"] = restarts;
     state.counters["distance_m"] = driver.distance();
 }

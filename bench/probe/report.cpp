@@ -90,9 +90,13 @@ int printTable(const json& bench, const json& windowBench, const json& probes) {
         atMost("Game frame, headless, " + std::string(what) + " (10,000 frames): p50 / p99",
                num(p50) + " / " + num(p99) + " µs", p99, 1000, "p99 ≤ 1,000 µs");
     }
-    rows.push_back({"Heap allocations per headless frame (level 12)",
-                    num(counter(bench, cargo, "allocs_per_frame"), 1), "0 in the steady state",
-                    counter(bench, cargo, "allocs_per_frame") < 0.5 ? "✓" : "✗"});
+    {
+        const double perFrame = counter(bench, cargo, "allocs_per_frame");
+        rows.push_back({"Heap allocations per headless frame (level 12); frames that allocate",
+                        num(perFrame, 3) + "; " + num(counter(bench, cargo, "allocating_frames")) +
+                            " of 10,000 (checkpoints taken, restarts)",
+                        "0 in the steady state", perFrame < 0.1 ? "✓" : "✗"});
+    }
 
     const std::string win = "BM_WindowFrame_CargoRain";
     const double cpu50 = counter(windowBench, win, "cpu_p50_us"),
