@@ -117,7 +117,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
 
 SdlAudio::~SdlAudio() {
     if (AudioOutput::current() == this) AudioOutput::current() = nullptr;
-    if (device_) SDL_CloseAudioDevice(device_);
+    // Only a device that opened shuts audio down (see open()).
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
