@@ -35,12 +35,13 @@ struct Options {
     std::string size;
     bool autoplay = false;
     int level = 0;
+    int msaa = -1;
 };
 
 int usage() {
     std::cerr
         << "usage: tractor [--scene N] [--data DIR] [--headless [--seconds S]] [--fullscreen]\n"
-           "               [--size WxH] [--screenshot FILE [--frames N]]\n"
+           "               [--size WxH] [--msaa 0|2|4|8] [--screenshot FILE [--frames N]]\n"
            "       tractor script FILE [--data DIR]\n"
            "       tractor --autoplay [--level L] [--screenshot FILE]\n";
     return 2;
@@ -94,7 +95,11 @@ int main(int argc, char** argv) {
             o.frames = std::atoi(next().c_str());
         else if (a == "--size")
             o.size = next();
-        else if (a == "--autoplay")
+        else if (a == "--msaa") {
+            const std::string n = next();
+            if (n != "0" && n != "2" && n != "4" && n != "8") return usage();
+            o.msaa = std::atoi(n.c_str());
+        } else if (a == "--autoplay")
             o.autoplay = true;
         else if (a == "--level")
             o.level = std::atoi(next().c_str());
@@ -141,6 +146,7 @@ int main(int argc, char** argv) {
         run.scene = o.scene;
         run.fullscreen = o.fullscreen;
         run.screenshot = o.screenshot;
+        run.multisample = o.msaa;
         run.frames = o.frames > 0 ? o.frames : 1;
         if (!o.size.empty() && !app::parseSize(o.size, run.width, run.height)) return usage();
         const int code = app::runWindow(engine, run);

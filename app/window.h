@@ -16,6 +16,8 @@ struct WindowRun {
     std::string screenshot;  ///< when set: draw `frames` frames hidden, write this PNG, quit
     int frames = 90;
     bool sound = true;
+    /// Samples per pixel; -1 picks (4 with a GPU, none in software; 4 for pictures).
+    int multisample = -1;
     /// Called after each frame is shown (swapped), with its number from 0;
     /// returning false ends the run. Benchmarks time start-up and loads by it.
     std::function<bool(long frame)> afterFrame;

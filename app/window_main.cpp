@@ -41,6 +41,8 @@ int runWindow(engine::Engine& engine, const WindowRun& run) {
     o.fullscreen = run.fullscreen && !shooting;
     o.hidden = shooting;
     o.vsync = !shooting;
+    // A picture is made once, so it can afford smooth edges on any renderer.
+    o.multisample = run.multisample >= 0 ? run.multisample : shooting ? 4 : -1;
     std::unique_ptr<engine::window::Window> window;
     std::unique_ptr<engine::window::Screen> screen;
     try {

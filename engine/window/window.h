@@ -18,8 +18,17 @@ struct Options {
     bool hidden = false;             ///< never shown (pictures made off screen)
     bool vsync = true;
     bool resizable = true;
+    /// Samples per pixel for edge smoothing: 0 for none, -1 to pick (see
+    /// defaultMultisample()).
+    int multisample = -1;
     std::string title = "Tractor";
 };
+
+/// 4 where the display is drawn by a GPU, 0 where it is drawn in software
+/// (no GPU device, or LIBGL_ALWAYS_SOFTWARE set): a software rasteriser pays
+/// for multisampling on every pixel, and Mesa's takes about 170 ms longer to
+/// open a multisampled window.
+int defaultMultisample();
 
 class Window {
   public:
