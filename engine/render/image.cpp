@@ -1,46 +1,86 @@
 #include "engine/render/image.h"
 
-#include <cstring>
-#include <limits>
-
-// Private to this file: other parts of the engine may carry their own copy
-// of the decoder without the symbols meeting.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
 // Pictures come from the network (promotion icons, served as PNG), so only
-// PNG is decoded. The packaged stb_image's other readers are less hardened:
-// fuzzing found signed overflow in its PNM header reader and an out-of-bounds
-// write when a JPEG's Huffman table counts add up to more than 256.
-#define STBI_ONLY_PNG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-// For a PNG whose first data chunk is empty, stb_image copies zero bytes to a
-// null buffer: undefined behaviour, and an abort under the sanitizers, from a
-// downloaded icon. Its copies go through one that skips empty copies.
-namespace {
-inline void* stbCopy(void* to, const void* from, std::size_t n) {
-    return n ? std::memcpy(to, from, n) : to;
-}
-}  // namespace
-#define memcpy stbCopy
-#include <stb/stb_image.h>
-#undef memcpy
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+// PNG is read, by libpng, a hardened decoder. (The packaged stb_image's PNM
+// and JPEG readers were caught by fuzzing overflowing and writing out of
+// bounds.)
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 namespace engine {
+
+namespace {
+
+struct Source {
+    const std::uint8_t* data;
+    std::size_t size, at = 0;
+    char why[160] = {};
+};
+
+void readBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* src = static_cast<Source*>(png_get_io_ptr(png));
+    if (n > src->size - src->at) png_error(png, "the file ends early");
+    std::memcpy(out, src->data + src->at, n);
+    src->at += n;
+}
+
+void onError(png_structp png, png_const_charp message) {
+    auto* src = static_cast<Source*>(png_get_error_ptr(png));
+    std::snprintf(src->why, sizeof src->why, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp back into this function, so it holds no
+// object with a destructor: the pixels go into the caller's vector.
+bool readPng(Source& src, std::vector<std::uint8_t>& rgba, png_uint_32& width,
+             png_uint_32& height) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, onError, onWarning);
+    if (!png) {
+        std::snprintf(src.why, sizeof src.why, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        if (!src.why[0]) std::snprintf(src.why, sizeof src.why, "out of memory");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &src, readBytes);
+    // The download came over TLS and every length is bounds-checked anyway;
+    // the checksums cost a tenth of the decode, so (like stb_image before)
+    // they are not verified.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    // Every kind of PNG comes out as 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4)
+        png_error(png, "unexpected row layout");
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
 
 std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
     auto fail = [&](std::string why) -> std::shared_ptr<Picture> {
@@ -48,23 +88,18 @@ std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes, std::s
         return nullptr;
     };
     if (bytes.empty()) return fail("no bytes");
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return fail("too large");
-    const int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &channels))
-        return fail(std::string("not a picture: ") + stbi_failure_reason());
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
-        return fail("picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                    " pixels is too large");
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);
-    if (!pixels) return fail(std::string("not a picture: ") + stbi_failure_reason());
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+        return fail("not a picture: not a PNG file");
     auto picture = std::make_shared<Picture>();
-    picture->width = w;
-    picture->height = h;
-    picture->rgba.assign(pixels,
-                         pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(pixels);
+    Source src{bytes.data(), bytes.size()};
+    png_uint_32 w = 0, h = 0;
+    if (!readPng(src, picture->rgba, w, h)) {
+        if (std::strstr(src.why, "exceeds user limit") || std::strstr(src.why, "too large"))
+            return fail("picture is too large: " + std::string(src.why));
+        return fail(std::string("not a picture: ") + src.why);
+    }
+    picture->width = static_cast<int>(w);
+    picture->height = static_cast<int>(h);
     return picture;
 }
 

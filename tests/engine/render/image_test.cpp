@@ -11,6 +11,8 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <png.h>
+
 #include <vector>
 
 namespace {
@@ -59,6 +61,72 @@ TEST(ImageTest, PicturesOtherThanPngAreRefused) {
         std::string why;
         EXPECT_EQ(engine::decodeImage(other, &why), nullptr);
         EXPECT_FALSE(why.empty());
+    }
+}
+
+// Every kind of PNG an icon may come as is read as the same 8-bit RGBA.
+TEST(ImageTest, GreyPaletteRgbAndRgbaPngsAllComeOutAsRgba) {
+    const int w = 3, h = 2;
+    // Two colours a palette can hold, with one see-through pixel.
+    const std::uint8_t pixels[w * h][4] = {{200, 30, 30, 255}, {30, 200, 30, 255},
+                                           {200, 30, 30, 255}, {30, 200, 30, 0},
+                                           {200, 30, 30, 255}, {30, 200, 30, 255}};
+    struct Case {
+        const char* name;
+        png_uint_32 format;
+        bool grey;
+    };
+    for (const Case& c :
+         {Case{"rgba", PNG_FORMAT_RGBA, false}, Case{"rgb", PNG_FORMAT_RGB, false},
+          Case{"grey", PNG_FORMAT_GRAY, true}, Case{"palette", PNG_FORMAT_RGBA_COLORMAP, false}}) {
+        SCOPED_TRACE(c.name);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = w;
+        image.height = h;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> source(&pixels[0][0], &pixels[0][0] + sizeof pixels);
+        std::vector<std::uint8_t> colormap;
+        if (c.format != PNG_FORMAT_RGBA) {
+            // Convert the source to the format being written.
+            image.format = c.format;
+            std::vector<std::uint8_t> converted;
+            for (const auto& p : pixels) {
+                if (c.grey) {
+                    converted.push_back(p[0]);
+                } else if (c.format == PNG_FORMAT_RGB) {
+                    converted.insert(converted.end(), p, p + 3);
+                } else {
+                    converted.push_back(p[1] == 200 ? (p[3] ? 1 : 2) : 0);
+                }
+            }
+            source = converted;
+            if (c.format == PNG_FORMAT_RGBA_COLORMAP) {
+                colormap = {200, 30, 30, 255, 30, 200, 30, 255, 30, 200, 30, 0};
+                image.colormap_entries = 3;
+            }
+        }
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, source.data(), 0,
+                                                    colormap.empty() ? nullptr : colormap.data()));
+        std::vector<std::uint8_t> file(size);
+        ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, source.data(), 0,
+                                              colormap.empty() ? nullptr : colormap.data()));
+        file.resize(size);
+
+        std::string why;
+        auto picture = engine::decodeImage(file, &why);
+        ASSERT_TRUE(picture) << why;
+        ASSERT_EQ(picture->width, w);
+        ASSERT_EQ(picture->rgba.size(), static_cast<std::size_t>(w * h * 4));
+        for (int i = 0; i < w * h; ++i) {
+            const std::uint8_t* got = &picture->rgba[static_cast<std::size_t>(i * 4)];
+            const std::uint8_t* want = pixels[i];
+            const bool opaqueOnly = c.format == PNG_FORMAT_RGB || c.grey;
+            EXPECT_EQ(got[0], want[0]) << "pixel " << i;
+            EXPECT_EQ(got[1], c.grey ? want[0] : want[1]) << "pixel " << i;
+            EXPECT_EQ(got[3], opaqueOnly ? 255 : want[3]) << "pixel " << i;
+        }
     }
 }
 
