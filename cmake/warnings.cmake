@@ -4,6 +4,11 @@ function(tractor_warnings target)
   if(TRACTOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 at -O3 reports std::string's own inlined copies as overlapping
+  # (GCC bug 105329); a Release build would otherwise stop on library code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 if(TRACTOR_SANITIZE)
