@@ -14,6 +14,7 @@
 #include "bench/support/driver.h"
 #include "bench/support/world.h"
 #include "missions/game_play1.h"
+#include "tools/alloc_count.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ void gameplayFrames(benchmark::State& state, int level, bool rain) {
                 state.ResumeTiming();
             }
             driver.steer();
-            const std::uint64_t a0 = bench::allocations();
+            const std::uint64_t a0 = alloc_count::process();
             const double t0 = bench::now();
             w.engine().frame(1.0 / 60.0);
             const double t1 = bench::now();
-            const std::uint64_t made = bench::allocations() - a0;
+            const std::uint64_t made = alloc_count::process() - a0;
             allocs += made;
             allocating += made > 0;
             samples.push_back(t1 - t0);

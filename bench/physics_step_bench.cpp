@@ -12,6 +12,7 @@
 #include "bench/support/world.h"
 #include "engine/physics/bullet/bullet_physics.h"
 #include "engine/physics/bullet/bullet_world.h"
+#include "tools/alloc_count.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ void physicsSteps(benchmark::State& state, int level) {
             driver.steer();
             engine::bullet::World* world = engine::bullet::BulletPhysics::current()->world();
             contacts.clear();
-            const std::uint64_t a0 = bench::allocations();
+            const std::uint64_t a0 = alloc_count::process();
             steps.time([&] { world->step(engine::Time::fixedStep, contacts); });
-            allocs += bench::allocations() - a0;
+            allocs += alloc_count::process() - a0;
             w.frames(1);  // the rest of the game, untimed
         }
     }

@@ -62,9 +62,6 @@ MissionController* liveController(const engine::Engine& engine);
 /// Sorts the samples.
 double percentile(std::vector<double>& samples, double p);
 
-/// Heap allocations (operator new) made by this process so far.
-std::uint64_t allocations();
-
 /// Seconds on a steady clock.
 inline double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())

@@ -1,14 +1,10 @@
 // The physics step allocates nothing once a scene has settled: a frame of
 // the game runs it up to six times, and a heap allocation there is a stall
-// on a phone. The count comes from replacing the global operator new for
-// this whole test binary; it only counts while a scope on this thread asks
-// it to, and otherwise passes every request straight to malloc.
+// on a phone. The count comes from the allocation counter this test binary
+// links (it replaces the global operator new), read for this thread only.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "engine/engine.h"
 #include "engine/physics/bullet/bullet_physics.h"
@@ -18,127 +14,20 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "tools/alloc_count.h"
 
 namespace {
-
-std::atomic<std::uint64_t> counted{0};
-thread_local bool counting = false;
-
-void* allocate(std::size_t size) {
-    if (counting) counted.fetch_add(1, std::memory_order_relaxed);
-    for (;;) {
-        if (void* p = std::malloc(size ? size : 1)) return p;
-        std::new_handler handler = std::get_new_handler();
-        if (!handler) throw std::bad_alloc();
-        handler();
-    }
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    if (counting) counted.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    for (;;) {
-        if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-        std::new_handler handler = std::get_new_handler();
-        if (!handler) throw std::bad_alloc();
-        handler();
-    }
-}
 
 /// Counts the heap allocations this thread makes while it lives.
 class AllocationCount {
   public:
-    AllocationCount() : start_(counted.load()) { counting = true; }
-    ~AllocationCount() { counting = false; }
-    AllocationCount(const AllocationCount&) = delete;
-    AllocationCount& operator=(const AllocationCount&) = delete;
-    std::uint64_t made() const { return counted.load() - start_; }
+    std::uint64_t made() const { return alloc_count::thisThread() - start_; }
 
   private:
-    std::uint64_t start_;
+    std::uint64_t start_ = alloc_count::thisThread();
 };
 
 }  // namespace
-
-// Every form, so that whatever the sanitizers' runtime brings, memory always
-// goes back the way it came (malloc and free).
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return allocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return allocateAligned(size, align);
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    try {
-        return allocateAligned(size, align);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    try {
-        return allocateAligned(size, align);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
