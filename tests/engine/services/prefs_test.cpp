@@ -198,6 +198,27 @@ TEST_F(PrefsTest, ValuesSurviveARestart) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The game holds the store for its session: another program (or a second
+// copy of the game on the same folder) can neither change it nor read a half
+// state, and once the game closes it the file is free again.
+TEST_F(PrefsTest, WhileTheGameHoldsTheStoreNoOtherProgramChangesIt) {
+    ASSERT_TRUE(Prefs::open(path));
+    Prefs::setInt("TotalCoins", 5);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    const int write = sqlite3_exec(other, "UPDATE kv SET ival = 99", nullptr, nullptr, nullptr);
+    EXPECT_EQ(write & 0xff, SQLITE_BUSY) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+
+    Prefs::setInt("TotalCoins", 6);  // the game still writes
+    Prefs::close();
+    runSql(path, "UPDATE kv SET ival = 7 WHERE key = 'TotalCoins'");
+    ASSERT_TRUE(Prefs::open(path));
+    EXPECT_EQ(Prefs::getInt("TotalCoins"), 7);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(PrefsTest, DumpListsEveryKeySortedWithKindAndValue) {
     ASSERT_TRUE(Prefs::open(path));
     Prefs::setInt("Level", 3);
