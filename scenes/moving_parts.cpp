@@ -10,6 +10,7 @@
 
 #include "engine/input/drive_controls.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -45,6 +46,23 @@ void LiftDrive::fields(engine::FieldVisitor& v) {
     v("deadZone", deadZone);
     v("lowest", lowest);
     v("highest", highest);
+}
+
+void WheelSpin::Update() {
+    auto* body = gameObject().getComponent<engine::Rigidbody>();
+    if (!body) return;
+    const float speed = glm::dot(body->velocity, transform().forward());
+    const float dt = engine::Time::deltaTime();
+    for (Wheel& w : wheels) {
+        if (!w.model) continue;
+        w.rolled = std::fmod(w.rolled + glm::degrees(speed * dt / w.radius), 360.0f);
+        const float steer = w.steer ? w.steer->steerAngle : 0.0f;
+        // About the vehicle's own axes (the wheel's parent's), whatever way
+        // the model itself was turned to face out.
+        w.model->transform().setLocalRotation(engine::Transform::fromEuler({0, steer, 0}) *
+                                              engine::Transform::fromEuler({w.rolled, 0, 0}) *
+                                              w.rest);
+    }
 }
 
 void SteeringLink::Update() {
@@ -357,6 +375,17 @@ void fitVehicle(engine::Scene& s, GameObject* car, engine::Slider* lever, const 
             collider("WheelColliderRL", fit->Rl_Wheels[0]);
             collider("WheelColliderRR", fit->Rr_Wheels[0]);
         }
+        auto* spin = car->addComponent<WheelSpin>();
+        const std::pair<const std::vector<GameObject*>*, engine::WheelCollider*> corners[] = {
+            {&fit->Fl_Wheels, check->WheelLF},
+            {&fit->Fr_Wheels, check->WheelRf},
+            {&fit->Rl_Wheels, nullptr},
+            {&fit->Rr_Wheels, nullptr}};
+        for (const auto& [models, steer] : corners)
+            for (GameObject* m : *models)
+                if (m)
+                    spin->wheels.push_back({m, steer, 0.5f * worldScale(m->transform()).y,
+                                            m->transform().localRotation()});
         check->pos = v.wheelCam.pos;
         auto* cam = object(s, "WheelCamera", car, v.wheelCam.at, v.wheelCam.rotation);
         cam->addComponent<engine::Camera>()->depth = v.wheelCam.depth;

@@ -7,7 +7,10 @@
 // scene still plays, only without them.
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/engine.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/ui/widgets.h"
 
 class SteeringWheelRotation;
@@ -44,6 +47,24 @@ class LiftDrive : public engine::Component {
 
     void Update() override;
     void fields(engine::FieldVisitor& v) override;
+};
+
+/// Rolls a vehicle's wheel models with its speed over the ground, and turns
+/// the front ones with their wheel colliders' steering angle. Every wheel set
+/// a corner holds rolls, so a set fitted later is already in step.
+class WheelSpin : public engine::Component {
+    TRACTOR_COMPONENT(WheelSpin)
+  public:
+    struct Wheel {
+        engine::GameObject* model = nullptr;
+        engine::WheelCollider* steer = nullptr;  ///< front wheels: the angle to show
+        float radius = 0.5f;                     ///< metres
+        glm::quat rest{1, 0, 0, 0};              ///< the model's local rotation at rest
+        float rolled = 0;                        ///< degrees turned about its axle
+    };
+    std::vector<Wheel> wheels;
+
+    void Update() override;
 };
 
 /// Turns a steering wheel model with the player's steering: full lock on the

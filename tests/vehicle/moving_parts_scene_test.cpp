@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "engine/input/drive_controls.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/services/log.h"
 #include "vehicle/orbit_cam.h"
 #include "vehicle/rotate_car.h"
@@ -69,6 +71,52 @@ TEST_F(LiftLever, TheSpringBacksLastStepHoldsTheLift) {
     frames(60);
     EXPECT_FLOAT_EQ(lever->value(), -3);
     EXPECT_NEAR(height(), raised + 12 * 0.05f / 60 + 7 * 0.05f * 0.1f, 1e-3);
+}
+
+// Wheel models roll with the vehicle's speed (the top of each wheel moves
+// the way the vehicle goes, the left ones modelled facing out too), by
+// distance / radius, and the front ones show their collider's steering.
+TEST_F(SmallScene, WheelModelsRollWithTheSpeedAndShowTheSteering) {
+    auto* car = make("Car");
+    auto* body = car->addComponent<engine::Rigidbody>();
+    auto* right = make("WheelFR", {0.9f, 0.4f, 1.2f}, car);
+    auto* left = make("WheelFL", {-0.9f, 0.4f, 1.2f}, car);
+    left->transform().setLocalEulerAngles({0, 180, 0});  // facing out
+    auto* steer =
+        make("ColliderFL", {-0.9f, 0.4f, 1.2f}, car)->addComponent<engine::WheelCollider>();
+    auto* spin = car->addComponent<WheelSpin>();
+    spin->wheels.push_back({right, nullptr, 0.4f, right->transform().localRotation()});
+    spin->wheels.push_back({left, steer, 0.4f, left->transform().localRotation()});
+    const glm::quat leftRest = left->transform().localRotation();
+
+    // The top of a wheel, in the vehicle's frame.
+    auto top = [&](engine::GameObject* w) {
+        return w->transform().localRotation() * glm::vec3(0, 0.4f, 0);
+    };
+    for (float v : {2.0f, -2.0f}) {
+        SCOPED_TRACE(v);
+        body->velocity = {0, 0, v};
+        frames(6);  // 0.2 m: half a radian
+        for (auto* w : {right, left}) {
+            EXPECT_NEAR(top(w).z, 0.4f * std::sin(0.5f) * (v > 0 ? 1 : -1), 1e-3f) << w->name;
+            EXPECT_NEAR(glm::length(top(w)), 0.4f, 1e-5f);
+        }
+        frames(6);  // and back where they were
+        body->velocity = {0, 0, -v};
+        frames(12);
+        EXPECT_TRUE(
+            vehicle_testing::sameRotation(left->transform().localRotation(), leftRest, 1e-3f));
+    }
+    // Standing, the front wheel points where its collider steers.
+    body->velocity = {};
+    steer->steerAngle = 20;
+    frames(1);
+    const glm::vec3 axle = left->transform().localRotation() * glm::vec3(1, 0, 0);
+    const glm::vec3 restAxle = leftRest * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(glm::degrees(std::acos(glm::clamp(glm::dot(axle, restAxle), -1.0f, 1.0f))), 20,
+                0.01f);
+    EXPECT_NEAR(axle.y, 0, 1e-5f);
+    EXPECT_GT(axle.z, 0) << "turned right, the left wheel's outward axle swings forward";
 }
 
 TEST_F(SmallScene, TheCabSteeringWheelFollowsTheSteering) {
