@@ -4,6 +4,7 @@
 #include "ads/ads_script.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/services/log.h"
 
@@ -12,6 +13,22 @@ namespace sdk = platform::ads;
 namespace alt = platform::alt;
 
 engine::Ref<AdsScript> AdsScript::instance;
+
+namespace {
+/// Kinds of call already reported as made with no ad service; a new service
+/// starts the list again. Only the main thread calls the service.
+std::set<std::string, std::less<>>& reportedMissing() {
+    static std::set<std::string, std::less<>> kinds;
+    return kinds;
+}
+}  // namespace
+
+AdsScript* AdsScript::service(std::string_view call) {
+    if (AdsScript* ads = instance.get()) return ads;
+    if (reportedMissing().emplace(call).second)
+        Log::error("AdsScript: " + std::string(call) + " without an ad service; nothing shown");
+    return nullptr;
+}
 
 namespace {
 
@@ -52,6 +69,7 @@ AdsScript::~AdsScript() = default;
 
 void AdsScript::Awake() {
     instance = this;
+    reportedMissing().clear();
     engine::Engine::current().keepAcrossLoads(&gameObject());
     mainThread_ = std::this_thread::get_id();
 

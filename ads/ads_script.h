@@ -1,7 +1,9 @@
 #pragma once
 // The ad service: one component in the splash scene that keeps itself alive
 // across every load. Other components reach it only through
-// AdsScript::instance and never test it for null: the splash runs first.
+// AdsScript::service(): a scene opened without the splash (a debug start, a
+// script) has no ad service, and then the call shows nothing instead of
+// crashing.
 //
 // It drives two networks: the mobile ad SDK (consent, banners, interstitials,
 // rewarded formats, the app-open ad) and the secondary network (its
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/engine.h"
@@ -27,6 +30,10 @@ class AdsScript : public engine::Component,
   public:
     // Shared instance and switches ------------------------------------------
     static engine::Ref<AdsScript> instance;
+    /// The running ad service for the call named `call`, or null. With none,
+    /// the first call of each kind writes one error line, later ones none, so
+    /// a scene started without the splash plays on with a short log.
+    static AdsScript* service(std::string_view call);
     bool isTest = false;
     bool EnableADs = false;
     bool Req_AppOpen = false;

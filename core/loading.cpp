@@ -24,7 +24,7 @@ void LoadingGame::Start() {
 Sequence LoadingGame::LoadGame() {
     co_await engine::wait(1.5);
     // The ad service lives in this scene and set its instance on load.
-    AdsScript::instance->ShowAppOpenAd();
+    if (auto* ads = AdsScript::service("ShowAppOpenAd")) ads->ShowAppOpenAd();
     co_await engine::wait(1.5);
     Engine::current().loadScene(1);
 }

@@ -55,7 +55,7 @@ void MianMenu::Start() {
         }
     }
     Update_CoinText();
-    AdsScript::instance->ShowTopAdaptiveBanner();
+    if (auto* ads = AdsScript::service("ShowTopAdaptiveBanner")) ads->ShowTopAdaptiveBanner();
 }
 
 // ------------------------------------------------------------------ settings
@@ -111,7 +111,7 @@ void MianMenu::UpdtaeCoinsTex(int amount) {
 }
 
 void MianMenu::Watch_RewardedAD() {
-    AdsScript::instance->ShowRewardedVideo(0);
+    if (auto* ads = AdsScript::service("ShowRewardedVideo")) ads->ShowRewardedVideo(0);
 }
 
 // --------------------------------------------------------------- app, links
@@ -142,11 +142,13 @@ void MianMenu::Show_Ads() {
 
 engine::Sequence MianMenu::Load_PannelAD() {
     show(Loading_Pannel, true);
-    AdsScript::instance->ShowBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
+        ads->ShowBottomLeftLargeBanner();
     co_await engine::wait(1.5);
-    AdsScript::instance->LevelPause();
+    if (auto* ads = AdsScript::service("LevelPause")) ads->LevelPause();
     co_await engine::wait(2.0);
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     show(Loading_Pannel, false);
 }
 
@@ -168,7 +170,7 @@ void MianMenu::OpenLevel_4m_Main() {
     show(Main_Pannel, false);
     show(LevelSelection_Pannel, true);
     Play_Sound();
-    AdsScript::instance->ShowTopAdaptiveBanner();
+    if (auto* ads = AdsScript::service("ShowTopAdaptiveBanner")) ads->ShowTopAdaptiveBanner();
 }
 
 void MianMenu::BackMain_4m_Level() {

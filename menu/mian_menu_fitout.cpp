@@ -24,7 +24,7 @@ void MianMenu::OpenMain_4m_Garage() {
     show(Garage_Pannel, false);
     show(Main_Pannel, true);
     resetCustomization();
-    AdsScript::instance->ShowTopAdaptiveBanner();
+    if (auto* ads = AdsScript::service("ShowTopAdaptiveBanner")) ads->ShowTopAdaptiveBanner();
     Play_Sound();
 }
 
@@ -156,11 +156,11 @@ void MianMenu::Buy_Flag() {
 }
 
 void MianMenu::WatchVideo_BuyWheels() {
-    AdsScript::instance->ShowRewardedVideo(1);
+    if (auto* ads = AdsScript::service("ShowRewardedVideo")) ads->ShowRewardedVideo(1);
 }
 
 void MianMenu::WatchVideo_BuyFlag() {
-    AdsScript::instance->ShowRewardedVideo(2);
+    if (auto* ads = AdsScript::service("ShowRewardedVideo")) ads->ShowRewardedVideo(2);
 }
 
 void MianMenu::Unlock_Video_Wheels() {

@@ -13,7 +13,7 @@ using menu_util::show;
 void MianMenu::OpenGarage_4m_Main() {
     show(Main_Pannel, false);
     show(Garage_Pannel, true);
-    AdsScript::instance->ShowTopAdaptiveBanner();
+    if (auto* ads = AdsScript::service("ShowTopAdaptiveBanner")) ads->ShowTopAdaptiveBanner();
     Play_Sound();
     resetGarage();
 }

@@ -49,11 +49,13 @@ void MianMenu::Select_Level(int level) {
 
 engine::Sequence MianMenu::Load_AD(engine::GameObject* panel) {
     show(Loading_Pannel, true);
-    AdsScript::instance->ShowBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
+        ads->ShowBottomLeftLargeBanner();
     co_await engine::wait(1.5);
-    AdsScript::instance->LevelPause();
+    if (auto* ads = AdsScript::service("LevelPause")) ads->LevelPause();
     co_await engine::wait(2.0);
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     show(Loading_Pannel, false);
     show(panel, true);
 }
@@ -79,10 +81,12 @@ void MianMenu::PlayGame() {
 
 engine::Sequence MianMenu::Load_Game() {
     show(Loading_Pannel, true);
-    AdsScript::instance->ShowBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
+        ads->ShowBottomLeftLargeBanner();
     co_await engine::wait(1.0);
-    AdsScript::instance->ShowInterstitial();
+    if (auto* ads = AdsScript::service("ShowInterstitial")) ads->ShowInterstitial();
     co_await engine::wait(2.0);
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     engine::Engine::current().loadScene(2);
 }

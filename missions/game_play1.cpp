@@ -128,10 +128,11 @@ engine::Sequence GamePlay1::Complete() {
 
     if (LoadADs) LoadADs->setActive(true);
     if (LevelCompletePanel) LevelCompletePanel->setActive(true);
-    AdsScript::instance->ShowBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
+        ads->ShowBottomLeftLargeBanner();
     co_await engine::wait(1.0);
 
-    AdsScript::instance->ShowInterstitial();
+    if (auto* ads = AdsScript::service("ShowInterstitial")) ads->ShowInterstitial();
     co_await engine::wait(1.0);
 
     if (LoadADs) LoadADs->setActive(false);
@@ -154,10 +155,11 @@ engine::Sequence GamePlay1::Failed() {
 
     if (LoadADs) LoadADs->setActive(true);
     if (LevelFailPanel) LevelFailPanel->setActive(true);
-    AdsScript::instance->ShowBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
+        ads->ShowBottomLeftLargeBanner();
     co_await engine::wait(1.0);
 
-    AdsScript::instance->ShowInterstitial();
+    if (auto* ads = AdsScript::service("ShowInterstitial")) ads->ShowInterstitial();
     co_await engine::wait(1.0);
 
     if (LoadADs) LoadADs->setActive(false);

@@ -69,30 +69,35 @@ void PauseGame::CloseSettingPannel() {
 void PauseGame::PauesGame() {
     engine::Time::setTimeScale(kPausedTimeScale);
     if (Paused) Paused->setActive(true);
-    AdsScript::instance->ShowBottomLeftLargeBanner();
-    AdsScript::instance->LevelPause();
+    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
+        ads->ShowBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("LevelPause")) ads->LevelPause();
     engine::Audio::setVolume(0);
 }
 
 void PauseGame::ResumeGame() {
     if (Paused) Paused->setActive(false);
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     engine::Audio::setVolume(Prefs::getFloat(keys::Sound));
     engine::Time::setTimeScale(1);
 }
 
 void PauseGame::RetryGame() {
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     engine::Engine::current().loadScene(kGameplayScene);
 }
 
 void PauseGame::Home() {
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     engine::Engine::current().loadScene(kMenuScene);
 }
 
 void PauseGame::Next() {
-    AdsScript::instance->HideBottomLeftLargeBanner();
+    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
+        ads->HideBottomLeftLargeBanner();
     Prefs::setInt(keys::Level, Prefs::getInt(keys::Level) + 1);
     engine::Engine::current().loadScene(kGameplayScene);
 }
