@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -77,8 +78,10 @@ T fromValue(const Value& v) {
         return static_cast<U>(toInt(v));
     else if constexpr (std::is_floating_point_v<U>)
         return static_cast<U>(toFloat(v));
-    else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>)
+    else if constexpr (std::is_same_v<U, std::string>)
         return toString(v);
+    else if constexpr (std::is_same_v<U, std::string_view>)
+        static_assert(sizeof(U) == 0, "a view would outlive its text: convert to std::string");
     else if constexpr (std::is_same_v<U, GameObject*>)
         return toObject(v);
     else if constexpr (std::is_pointer_v<U>)
@@ -223,14 +226,22 @@ class OperationVisitor {
     }
 
   private:
+    /// What an argument is converted to and held in for the whole call: an
+    /// operation that takes a text view or a reference reads it while it runs.
+    template <class A>
+    using Held = std::conditional_t<std::is_same_v<std::remove_cvref_t<A>, std::string_view>,
+                                    std::string, std::remove_cvref_t<A>>;
+
     template <class C, class R, class... A, std::size_t... I>
     static Value call(C* self, R (C::*fn)(A...), const std::vector<Value>& args,
                       std::index_sequence<I...>) {
+        // Braces convert the arguments in order, first to last.
+        [[maybe_unused]] std::tuple<Held<A>...> held{fromValue<Held<A>>(args[I])...};
         if constexpr (std::is_void_v<R>) {
-            (self->*fn)(fromValue<A>(args[I])...);
+            (self->*fn)(std::get<I>(held)...);
             return {};
         } else {
-            return toValue((self->*fn)(fromValue<A>(args[I])...));
+            return toValue((self->*fn)(std::get<I>(held)...));
         }
     }
 };
