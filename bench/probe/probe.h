@@ -23,6 +23,10 @@ int childWindow(double seconds, const std::string& out);
 /// The same session headless, on the virtual clock.
 int childHeadless(double seconds, const std::string& out);
 
+/// A long headless session of `frames` frames (menus, ads, every level,
+/// restarts): resident size over time and the slowest frame outside loads.
+int childSession(long frames, const std::string& out);
+
 /// Runs this program as `args` in a child process, output to /dev/null, and
 /// returns the JSON it wrote, with "peak_rss_mb" and "exit" added.
 nlohmann::json runChild(const std::string& self, const std::vector<std::string>& args);

@@ -98,6 +98,17 @@ int printTable(const json& bench, const json& windowBench, const json& probes) {
                         "0 in the steady state", perFrame < 0.1 ? "✓" : "✗"});
     }
 
+    {
+        const auto grown = [&](int units, const char* key) {
+            return counter(bench, "BM_WorldGrowth/" + std::to_string(units) + "/", key);
+        };
+        const double p1 = grown(1, "p99_us"), p4 = grown(4, "p99_us"), p16 = grown(16, "p99_us");
+        atMost("Game frame, headless, level 12 in a world of 1× / 4× / 16× its content: p99",
+               num(p1) + " / " + num(p4) + " / " + num(p16) + " µs", p16, 1000,
+               "16×: p99 ≤ 1,000 µs");
+        atMost("  growth: p99 at 16× ÷ p99 at 1×", num(p16 / p1, 2), p16 / p1, 6, "≤ 6");
+    }
+
     const std::string win = "BM_WindowFrame_CargoRain";
     const double cpu50 = counter(windowBench, win, "cpu_p50_us"),
                  cpu99 = counter(windowBench, win, "cpu_p99_us");
