@@ -1,120 +1,204 @@
-// The long headless session: a player who never closes the game. Rounds of
-// the main menu (with a rewarded video and an interstitial asked for), a
-// level driven by the autopilot (every level in turn, in the rain every other
-// round), a restart of it, and the menu again, until the frame count is
-// reached. What it watches: the resident size every 1,000 frames (its growth
-// after the first 10,000 frames, when every scene and texture has been made
-// once) and the slowest frame that is not part of a scene load.
-#include <unistd.h>
-
+// The long session: a player who never closes the game. Rounds of the main
+// menu (a rewarded video or an interstitial asked for), a level driven by
+// the autopilot (every level in turn, in the rain every other round), a
+// retry every third round, and the menu again. The same plan runs headless,
+// frame by frame as fast as the machine goes, and in the window, where a
+// frame takes the wall clock's time.
+//
+// What it watches: the resident size (its growth after the warm-up, when
+// every scene and texture has been made once) and the slowest frame that is
+// not part of a scene load (the frame at whose end a scene is swapped, and
+// the new scene's first frame).
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "ads/ads_script.h"
+#include "app/window.h"
 #include "bench/probe/probe.h"
 #include "bench/support/driver.h"
 #include "bench/support/world.h"
+#include "core/keys.h"
+#include "engine/services/prefs.h"
+#include "missions/game_play.h"
 
 namespace probe {
 namespace {
 
-constexpr long kWarmFrames = 10000;  // every scene made once by then
-constexpr long kSampleEvery = 1000;
-
-double residentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+/// A line of /proc/self/status in MiB ("VmRSS:", "RssAnon:").
+double statusMb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == key) {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+    return 0;
 }
 
-struct Watch {
-    bench::World& w;
-    long frames = 0, wanted = 0, loads = 0;
-    double slowest = 0;  // seconds, frames outside loads
-    long slowestAt = 0;
-    double rssWarm = 0, rssMax = 0, rssLast = 0;
-    std::vector<double> rss;
+/// What the player does next, decided before each frame.
+class Plan {
+  public:
+    explicit Plan(engine::Engine& e) : e_(e), driver_(e) {}
 
-    bool done() const { return frames >= wanted; }
-
-    /// One frame of 1/60 s; a frame in which the scene changed, and the
-    /// frame after it, belong to the load.
-    void frame(bool& afterLoad) {
-        const engine::Scene* before = w.engine().scene();
-        const double t0 = bench::now();
-        w.engine().frame(1.0 / 60.0);
-        const double t = bench::now() - t0;
-        const bool loaded = w.engine().scene() != before;
-        if (loaded) ++loads;
-        if (!loaded && !afterLoad && t > slowest) {
-            slowest = t;
-            slowestAt = frames;
-        }
-        afterLoad = loaded;
-        if (++frames % kSampleEvery == 0) {
-            rssLast = residentMb();
-            rss.push_back(rssLast);
-            if (frames == kWarmFrames) rssWarm = rssLast;
-            if (frames > kWarmFrames) rssMax = std::max(rssMax, rssLast);
+    void beforeFrame() {
+        ++inPhase_;
+        switch (phase_) {
+            case Phase::Menu:
+                if (inPhase_ == 1) e_.loadScene(1);
+                if (inPhase_ == 60)
+                    if (auto* ads = e_.findLive<AdsScript>())
+                        round_ % 2 == 0 ? ads->ShowRewardedVideo(0) : ads->ShowInterstitial();
+                if (inPhase_ >= 240) startLevel(3600);
+                break;
+            case Phase::Starting:
+                // Checkpoint levels wait on their instruction panel: close it.
+                if (auto* g = e_.findLive<GamePlay>(); g && g->InstructionPanel &&
+                                                       g->InstructionPanel->activeInHierarchy())
+                    g->InstExit();
+                if (bench::playing(e_)) {
+                    driver_.restart();
+                    go(Phase::Driving);
+                } else if (inPhase_ > 600) {
+                    go(Phase::Ending);  // a level that never got going: move on
+                }
+                break;
+            case Phase::Driving:
+                if (!bench::playing(e_) || inPhase_ > driveFrames_) go(Phase::Ending);
+                driver_.steer();
+                break;
+            case Phase::Ending:
+                // Let an ending run its course (panels, the interstitial it asks for).
+                if (inPhase_ >= 200) {
+                    if (round_ % 3 == 0 && !retried_) {
+                        retried_ = true;
+                        startLevel(900);
+                    } else {
+                        retried_ = false;
+                        ++round_;
+                        go(Phase::Menu);
+                    }
+                }
+                break;
         }
     }
+
+  private:
+    enum class Phase { Menu, Starting, Driving, Ending };
+
+    void go(Phase p) {
+        phase_ = p;
+        inPhase_ = 0;
+    }
+    void startLevel(int driveFrames) {
+        const int level = round_ % 14;
+        engine::Prefs::setInt(keys::Level, level);
+        engine::Prefs::setInt(keys::MissionCheck,
+                              std::max(engine::Prefs::getInt(keys::MissionCheck), level + 1));
+        engine::Prefs::setInt(keys::Weather, round_ % 2);
+        e_.loadScene(2);
+        driveFrames_ = driveFrames;
+        go(Phase::Starting);
+    }
+
+    engine::Engine& e_;
+    bench::Driver driver_;
+    Phase phase_ = Phase::Menu;
+    long inPhase_ = 0;
+    int round_ = 0, driveFrames_ = 0;
+    bool retried_ = false;
 };
 
-void menuRound(Watch& m, int round) {
+/// Frame times and resident size, sampled after each frame.
+struct Watch {
+    const engine::Engine& e;
+    long warmFrames = 0;
+    long frames = 0, loads = 0, sampleEvery = 1000;
+    const engine::Scene* scene = nullptr;
     bool afterLoad = true;
-    m.w.engine().loadScene(1);
-    for (int k = 0; k < 240 && !m.done(); ++k) {
-        if (k == 60)
-            if (auto* ads = m.w.engine().findLive<AdsScript>()) {
-                if (round % 2 == 0)
-                    ads->ShowRewardedVideo(0);
-                else
-                    ads->ShowInterstitial();
-            }
-        m.frame(afterLoad);
-    }
-}
+    double slowest = 0, slowestWarm = 0;  // seconds, frames outside loads
+    long slowestAt = 0;
+    double rssWarm = 0, rssMax = 0;
+    std::vector<double> rss, anon;
 
-void levelRound(Watch& m, bench::Driver& driver, int level, bool rain, int frames) {
-    m.w.startLevel(level, rain);
-    driver.restart();
-    bool afterLoad = true;
-    for (int k = 0; k < frames && !m.done() && m.w.playing(); ++k) {
-        driver.steer();
-        m.frame(afterLoad);
+    void frameDone(double seconds) {
+        const bool loaded = e.scene() != scene;
+        scene = e.scene();
+        if (loaded) ++loads;
+        if (!loaded && !afterLoad) {
+            if (seconds > slowest) {
+                slowest = seconds;
+                slowestAt = frames;
+            }
+            // The first look at a scene makes its textures and shapes once.
+            if (frames >= warmFrames) slowestWarm = std::max(slowestWarm, seconds);
+        }
+        afterLoad = loaded;
+        if (++frames % sampleEvery == 0) {
+            const double now = statusMb("VmRSS:");
+            rss.push_back(now);
+            anon.push_back(statusMb("RssAnon:"));
+            if (frames <= warmFrames) rssWarm = now;
+            else rssMax = std::max(rssMax, now);
+        }
     }
-    // Let an ending run its course (panels, the interstitial it asks for).
-    for (int k = 0; k < 200 && !m.done(); ++k) m.frame(afterLoad);
-}
+
+    void write(const std::string& out) const {
+        std::ofstream(out) << nlohmann::json{{"frames", frames},
+                                             {"warm_frames", warmFrames},
+                                             {"loads", loads},
+                                             {"slowest_frame_ms", slowest * 1e3},
+                                             {"slowest_frame_at", slowestAt},
+                                             {"slowest_after_warm_ms", slowestWarm * 1e3},
+                                             {"rss_warm_mb", rssWarm},
+                                             {"rss_max_after_warm_mb", rssMax},
+                                             {"rss_growth_mb", rssMax - rssWarm},
+                                             {"rss_samples_mb", rss},
+                                             {"anon_samples_mb", anon}}
+                                  .dump()
+                           << "\n";
+    }
+};
 
 }  // namespace
 
 int childSession(long frames, const std::string& out) {
     bench::World w;
     w.boot(1);
-    Watch m{w};
-    m.wanted = frames;
-    bench::Driver driver(w.engine());
-    for (int round = 0; !m.done(); ++round) {
-        const int level = round % 14;
-        menuRound(m, round);
-        levelRound(m, driver, level, round % 2 == 1, 3600);
-        if (round % 3 == 0) levelRound(m, driver, level, false, 900);  // a retry
+    Plan plan(w.engine());
+    Watch watch{w.engine(), std::min(frames / 2, 10000L)};
+    while (watch.frames < frames) {
+        plan.beforeFrame();
+        const double t0 = bench::now();
+        w.engine().frame(1.0 / 60.0);
+        watch.frameDone(bench::now() - t0);
     }
-    std::ofstream(out) << nlohmann::json{{"frames", m.frames},
-                                         {"loads", m.loads},
-                                         {"slowest_frame_ms", m.slowest * 1e3},
-                                         {"slowest_frame_at", m.slowestAt},
-                                         {"rss_warm_mb", m.rssWarm},
-                                         {"rss_max_after_warm_mb", m.rssMax},
-                                         {"rss_last_mb", m.rssLast},
-                                         {"rss_growth_mb", m.rssMax - m.rssWarm},
-                                         {"rss_samples_mb", m.rss}}
-                                .dump()
-                       << "\n";
+    watch.write(out);
+    return 0;
+}
+
+int childWindowSession(double seconds, const std::string& out) {
+    bench::World w;
+    Plan plan(w.engine());
+    // Resident size every 10 s of a 60 fps window; the first two minutes warm up.
+    Watch watch{w.engine(), std::min(static_cast<long>(seconds * 60) / 2, 120L * 60)};
+    watch.sampleEvery = 600;
+    FrameClock clock([&] { plan.beforeFrame(); });
+    w.engine().addSystem(&clock);
+    app::WindowRun run;
+    run.sound = false;
+    run.scene = 1;
+    run.afterFrame = [&](long) {
+        watch.frameDone(static_cast<double>(nowNs() - clock.started) * 1e-9);
+        return watch.frames < static_cast<long>(seconds * 60);
+    };
+    const int code = app::runWindow(w.engine(), run);
+    w.engine().removeSystem(&clock);
+    if (code != 0) return code;
+    watch.write(out);
     return 0;
 }
 

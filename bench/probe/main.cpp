@@ -1,4 +1,5 @@
-// tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS] | session [FRAMES]
+// tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS]
+//               | session [FRAMES] | window-session [SECONDS]
 //               | table BENCH.json WINDOW_BENCH.json PROBES.json
 // Each measuring command prints one JSON object on stdout.
 #include <fcntl.h>
@@ -71,7 +72,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS]\n"
-                 "                     | session [FRAMES]\n"
+                 "                     | session [FRAMES] | window-session [SECONDS]\n"
                  "       tractor_probe table BENCH.json WINDOW_BENCH.json PROBES.json\n";
     return 2;
 }
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
         return probe::childStartup(std::atoll(a[1].c_str()), a[2]);
     if (cmd == "child-window" && a.size() == 3) return probe::childWindow(number(1, 20), a[2]);
     if (cmd == "child-headless" && a.size() == 3) return probe::childHeadless(number(1, 60), a[2]);
+    if (cmd == "child-window-session" && a.size() == 3)
+        return probe::childWindowSession(number(1, 1800), a[2]);
     if (cmd == "child-session" && a.size() == 3)
         return probe::childSession(static_cast<long>(number(1, 1e6)), a[2]);
 
@@ -129,8 +132,8 @@ int main(int argc, char** argv) {
         std::cout << out.dump() << "\n";
         return 0;
     }
-    if (cmd == "window" || cmd == "headless" || cmd == "session") {
-        const double fallback = cmd == "session" ? 1e6 : 20;
+    if (cmd == "window" || cmd == "headless" || cmd == "session" || cmd == "window-session") {
+        const double fallback = cmd == "session" ? 1e6 : cmd == "window-session" ? 1800 : 20;
         auto r = probe::runChild(self, {"child-" + cmd, std::to_string(number(1, fallback))});
         std::cout << r.dump() << "\n";
         return r.value("exit", 1) == 0 ? 0 : 1;

@@ -4,14 +4,31 @@
 // before it forks; the child plays its part of the real game and writes what
 // it saw as JSON; the parent adds the child's peak resident size from wait4.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
 
 namespace probe {
 
 /// Nanoseconds on the monotonic clock, the same in every process.
 std::int64_t nowNs();
+
+/// When each engine frame starts (after the frame pacing's sleep), so a
+/// frame's own work is the time from its start to its swap; `atStart`, if
+/// set, runs then too.
+struct FrameClock : engine::System {
+    std::int64_t started = 0;
+    std::function<void()> atStart;
+    FrameClock() = default;
+    explicit FrameClock(std::function<void()> f) : atStart(std::move(f)) {}
+    void beforeFrame() override {
+        started = nowNs();
+        if (atStart) atStart();
+    }
+};
 
 /// The child modes; each writes its JSON to `out`.
 /// Start-up: the window game from process start (`startNs`) to the main
@@ -26,6 +43,8 @@ int childHeadless(double seconds, const std::string& out);
 /// A long headless session of `frames` frames (menus, ads, every level,
 /// restarts): resident size over time and the slowest frame outside loads.
 int childSession(long frames, const std::string& out);
+/// The same plan in the window for `seconds` of wall time, sampled every 10 s.
+int childWindowSession(double seconds, const std::string& out);
 
 /// Runs this program as `args` in a child process, output to /dev/null, and
 /// returns the JSON it wrote, with "peak_rss_mb" and "exit" added.

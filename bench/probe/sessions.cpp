@@ -64,13 +64,6 @@ struct Game {
     }
 };
 
-/// When each engine frame starts (after the frame pacing's sleep), so a
-/// frame's own work is the time from its start to its swap.
-struct FrameClock : engine::System {
-    std::int64_t started = 0;
-    void beforeFrame() override { started = nowNs(); }
-};
-
 /// Watches start-up through the window loop: the first frame shown, and the
 /// main menu ready (its first frame after its Start calls, shown). The
 /// splash's waits are counted in game time, which in the window moves with

@@ -90,7 +90,11 @@ MissionController* World::controller() const {
 }
 
 bool World::playing() const {
-    const MissionController* c = controller();
+    return bench::playing(engine_);
+}
+
+bool playing(const engine::Engine& engine) {
+    const MissionController* c = liveController(engine);
     if (!c || !c->isRunning("TimerCo") || engine::Time::timeScale() < 1.0f) return false;
     // Each controller's own flag: the cargo controller's win raises the
     // checkpoint controller's too, and nothing lowers it in a cargo level.

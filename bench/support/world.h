@@ -57,6 +57,8 @@ class World {
 
 /// The live mission controller of the running scene (cargo or checkpoint), or nullptr.
 MissionController* liveController(const engine::Engine& engine);
+/// Whether a level is being played in `engine` (see World::playing).
+bool playing(const engine::Engine& engine);
 
 /// The value below which a fraction p (0..1) of the samples lie (nearest rank).
 /// Sorts the samples.
