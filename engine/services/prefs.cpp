@@ -11,9 +11,11 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "engine/services/log.h"
+#include "engine/services/prefs_file.h"
 
 namespace engine {
 namespace {
@@ -169,10 +171,46 @@ Attempt check(sqlite3* db) {
     return result;
 }
 
+// The one table this store makes, as SQLite keeps its text. A table changed by
+// anything else (a column more, a CHECK, a trigger, another type) can turn
+// writes away or drop them without a word, so only this exact shape is used.
+constexpr std::string_view kColumns =
+    "(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL)";
+
+// The file holds nothing but this store's table and the index SQLite keeps
+// for its key (and statistics SQLite may gather); an empty file is a new store.
+Attempt checkSchema(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, db);
+    auto text = [st](int col) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return std::string(t ? t : "");
+    };
+    Attempt result;
+    while (result.outcome == Outcome::Ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string type = text(0), name = text(1), sql = text(2);
+        if (type == "table" && name == "kv") {
+            if (sql != "CREATE TABLE kv" + std::string(kColumns))
+                result = wrongShape("its table is not in the shape this game makes");
+        } else if (type == "index" && name == "sqlite_autoindex_kv_1" &&
+                   sqlite3_column_type(st, 2) == SQLITE_NULL) {
+        } else if (type == "table" && name.starts_with("sqlite_stat")) {
+        } else {
+            result = wrongShape("it holds " + std::string(type == "index" ? "an " : "a ") +
+                                (type.empty() ? "object" : type) + " this game does not make");
+        }
+    }
+    if (result.outcome == Outcome::Ok && rc != SQLITE_DONE) result = fail(rc, db);
+    sqlite3_finalize(st);
+    return result;
+}
+
 Attempt configure(State& s) {
     sqlite3* db = s.db;
     // Checked before anything is written, the journal mode included.
     if (Attempt a = check(db); a.outcome != Outcome::Ok) return a;
+    if (Attempt a = checkSchema(db); a.outcome != Outcome::Ok) return a;
 
     // WAL with synchronous=NORMAL: a commit is appended to the log file by a
     // write() before the call returns, so it is in the kernel and survives the
@@ -187,9 +225,7 @@ Attempt configure(State& s) {
     if (rc != SQLITE_ROW) return fail(rc, db);
     if ((rc = exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, db);
 
-    rc = exec(db,
-              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-              " ival INTEGER, fval REAL)");
+    rc = exec(db, ("CREATE TABLE IF NOT EXISTS kv" + std::string(kColumns)).c_str());
     if (rc != SQLITE_OK) {
         Attempt a = fail(rc, db);
         if ((rc & 0xff) == SQLITE_ERROR) a.outcome = Outcome::Damaged;  // a kv that is no table
@@ -222,7 +258,13 @@ void closeDb(State& s) {
 
 Attempt attempt(State& s, const std::string& path) {
     if (path.empty()) return {Outcome::Unavailable, "no path given"};
+    // Before anything opens it: a pipe would block start-up for good, and a
+    // link would have the game write to some other file.
+    if (std::string why = prefs_file::notAFile(path); !why.empty()) return {Outcome::Damaged, why};
     if (notADatabase(path)) return {Outcome::Damaged, "not a database"};
+    // SQLite opens a write-protected file or log read-only without a word.
+    if (std::string why = prefs_file::cannotWrite(path); !why.empty())
+        return {Outcome::Unavailable, why};
     int rc = sqlite3_open_v2(fileName(path).c_str(), &s.db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Attempt a;
@@ -305,7 +347,7 @@ bool loadReadOnly(State& s, const std::string& path) {
 // -journal follow it), never deleting anything. A companion left behind would
 // be replayed into the fresh store, so failing to move one is a failure.
 bool moveAside(const std::string& path, std::string& aside, std::string& why) {
-    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+    using prefs_file::kCompanions;
     std::error_code ec;
     auto present = [&ec](const std::string& p) { return fs::exists(fs::symlink_status(p, ec)); };
     for (int n = 1;; ++n) {
@@ -404,8 +446,8 @@ bool Prefs::open(const std::string& path) {
                        "closes");
             return false;
         }
-        Log::error("Saved progress at " + path + " was unreadable; kept it as " + aside +
-                   " and started fresh");
+        Log::error("Saved progress at " + path + " was unreadable (" + a.reason + "); kept it as " +
+                   aside + " and started fresh");
         a = attempt(s, path);
         if (a.outcome == Outcome::Ok) return true;
         Log::error("Saved progress at " + path + " could not be created (" + a.reason +

@@ -2,11 +2,13 @@
 // while the game was away, a disk that fills up mid-game, a data folder that
 // cannot be written. Each time through the real game's start-up.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -108,10 +110,11 @@ TEST_P(DamagedStore, IsKeptAsideOnceAndTheGamePlaysOnDefaults) {
         "tap Button@PlayButton\ntap Button@NextVehicle\nexpect active MianMenu.Buy2 yes\n");
     EXPECT_TRUE(first.exitedWith(0)) << first.output;
     EXPECT_EQ(countLines(first.output, "error: Saved progress"), 1) << first.output;
-    EXPECT_EQ(countLines(first.output, "error: Saved progress at " + store +
-                                           " was unreadable; kept it as " + store +
-                                           ".damaged-1 and started fresh"),
+    EXPECT_EQ(countLines(first.output, "error: Saved progress at " + store + " was unreadable ("),
               1)
+        << first.output;
+    EXPECT_NE(first.output.find("); kept it as " + store + ".damaged-1 and started fresh\n"),
+              std::string::npos)
         << first.output;
     EXPECT_EQ(readFile(store + ".damaged-1"), damaged) << "the damaged file was changed";
 
@@ -133,12 +136,58 @@ TEST_F(StoreFaults, TheWindowlessGameStartsOnADamagedStoreWithOneErrorLine) {
     run.args = {"--headless", "--seconds", "4", "--data", dir};
     const auto done = reliability::runGame(run);
     EXPECT_TRUE(done.exitedWith(0)) << done.output;
-    EXPECT_EQ(
-        countLines(done.output, "Saved progress at " + store + " was unreadable; kept it as " +
-                                    store + ".damaged-1 and started fresh"),
-        1)
+    EXPECT_EQ(countLines(done.output, "Saved progress at " + store +
+                                          " was unreadable (not a database); kept it as " + store +
+                                          ".damaged-1 and started fresh"),
+              1)
         << done.output;
     EXPECT_EQ(countLines(done.output, "Saved progress"), 1) << done.output;
+}
+
+// Something other than a file where the store belongs: a pipe once held
+// start-up for good, and a link had the game write to the file it points to.
+TEST_F(StoreFaults, APipeOrLinkForTheStoreIsKeptAsideAndTheGamePlaysOn) {
+    const std::string other = dir + "/../" + fs::path(dir).filename().string() + "-other.db";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(mkfifo(store.c_str(), 0600), 0); }, "a named pipe, not a file"},
+        {"link",
+         [&] {
+             playSomeProgress();
+             fs::rename(store, other);
+             fs::create_symlink(other, store);
+         },
+         "a symbolic link, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        c.make();
+        const std::string before = c.name == std::string("link") ? readFile(other) : "";
+        GameRun run;
+        const auto done = script(
+            "boot\nwait 3.1\nexpect prefs TotalCoins int 0\n"
+            "tap Button@MainFreeCoins\nads reward\nframes 1\nads close\nframes 2\n"
+            "expect prefs TotalCoins int 150\n",
+            run);
+        EXPECT_TRUE(done.exitedWith(0)) << done.output;
+        EXPECT_EQ(countLines(done.output, "error: Saved progress at " + store +
+                                              " was unreadable (" + c.reason + "); kept it as " +
+                                              store + ".damaged-1 and started fresh"),
+                  1)
+            << done.output;
+        EXPECT_EQ(countLines(done.output, "error: Saved progress"), 1) << done.output;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store)));
+        if (!before.empty()) {
+            EXPECT_EQ(readFile(other), before) << "the linked file was written";
+        }
+        const auto again = script("boot\nwait 3.1\nexpect prefs TotalCoins int 150\n");
+        EXPECT_TRUE(again.exitedWith(0)) << again.output;
+    }
+    fs::remove(other);
 }
 
 // The disk fills up while the game runs: every later write fails. The game

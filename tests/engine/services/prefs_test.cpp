@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,7 +307,27 @@ TEST_F(PrefsTest, KilledWriterLosesNoAcknowledgedWrite) {
 struct Damage {
     const char* name;
     std::function<void(const std::string& path)> apply;
+    const char* reason = "";  // what the error line gives as the cause; any when empty
 };
+
+// The one line a store kept aside gives, with its cause when one is expected.
+bool keptAside(const std::string& line, const std::string& store, const std::string& reason) {
+    const std::string head = "Saved progress at " + store + " was unreadable (" + reason;
+    const std::string tail = "); kept it as " + store + ".damaged-1 and started fresh";
+    return line.starts_with(head) && line.ends_with(tail) &&
+           line.size() > head.size() + tail.size() - (reason.empty() ? 0 : 1);
+}
+
+constexpr const char* kForeignTable = "its table is not in the shape this game makes";
+
+// Rebuilds the store's table with other columns, keeping its rows (extra
+// columns filled with `fill`); `then` runs after.
+void reshape(const std::string& path, const std::string& columns, const std::string& fill = "",
+             const std::string& then = "") {
+    runSql(path, "ALTER TABLE kv RENAME TO old; CREATE TABLE kv(" + columns +
+                     "); INSERT INTO kv SELECT key, kind, ival, fval" +
+                     (fill.empty() ? "" : ", " + fill) + " FROM old; DROP TABLE old;" + then);
+}
 
 void truncateTo(const std::string& path, std::uintmax_t size) {
     fs::resize_file(path, size);
@@ -353,6 +374,48 @@ const std::vector<Damage>& damages() {
          [](const std::string& p) { runSql(p, "INSERT INTO kv VALUES('Other', 9, 1, NULL);"); }},
         {"integer too wide",
          [](const std::string& p) { runSql(p, "UPDATE kv SET ival = 1 << 40 WHERE kind = 1;"); }},
+        // Tables another program reshaped with the values still in them: each
+        // reads fine, then turns new keys away, drops writes without a word,
+        // or stores text that throws the whole store aside at the next start.
+        {"a column more that must be filled",
+         [](const std::string& p) {
+             reshape(p,
+                     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                     " ival INTEGER, fval REAL, note TEXT NOT NULL",
+                     "''");
+         },
+         kForeignTable},
+        {"a CHECK on the values",
+         [](const std::string& p) {
+             reshape(p,
+                     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                     " ival INTEGER CHECK (ival < 1000), fval REAL");
+         },
+         kForeignTable},
+        {"integers kept as text",
+         [](const std::string& p) {
+             reshape(p,
+                     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                     " ival TEXT, fval REAL",
+                     "", "DELETE FROM kv;");
+         },
+         kForeignTable},
+        {"a trigger that drops every change",
+         [](const std::string& p) {
+             runSql(p, "CREATE TRIGGER keep BEFORE UPDATE ON kv BEGIN SELECT RAISE(IGNORE); END;");
+         },
+         "it holds a trigger this game does not make"},
+        {"an index that turns equal values away",
+         [](const std::string& p) {
+             runSql(p, "CREATE UNIQUE INDEX one ON kv(kind, ival, fval);");
+         },
+         "it holds an index this game does not make"},
+        {"a link to another store",
+         [](const std::string& p) {
+             fs::rename(p, p + ".elsewhere");
+             fs::create_symlink(p + ".elsewhere", p);
+         },
+         "a symbolic link, not a file"},
     };
     return list;
 }
@@ -375,9 +438,8 @@ TEST_F(PrefsTest, DamagedStoreStartsFreshAndIsKeptAside) {
         EXPECT_EQ(Prefs::getFloat("Sound"), 0.0f);
         EXPECT_TRUE(Prefs::dump().empty());
         const std::string aside = store + ".damaged-1";
-        ASSERT_EQ(errors, std::vector<std::string>{"Saved progress at " + store +
-                                                   " was unreadable; kept it as " + aside +
-                                                   " and started fresh"});
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(keptAside(errors[0], store, damage.reason)) << errors[0];
         EXPECT_TRUE(readFile(aside) == damagedBytes) << "the damaged file was changed";
 
         // The fresh store is a real one: it keeps values across a restart.
@@ -387,6 +449,62 @@ TEST_F(PrefsTest, DamagedStoreStartsFreshAndIsKeptAside) {
         EXPECT_EQ(Prefs::getInt("First"), 1);
         EXPECT_EQ(errors.size(), 1u);
         Prefs::close();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store)));
+        EXPECT_TRUE(readFile(aside) == damagedBytes) << "a write reached the file kept aside";
+    }
+}
+
+// A pipe where the store should be once held start-up for good; a link
+// beside the store would have SQLite read and write another file as its log.
+TEST_F(PrefsTest, APipeOrLinkAmongTheStoreFilesIsKeptAsideWithoutBlocking) {
+    const std::string elsewhere = dir + "/elsewhere";
+    writeFile(elsewhere, "someone else's file");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        const char* movedFile;  // the file of the store's set that was not a file
+    } cases[] = {
+        {"the store is a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "a named pipe, not a file", ""},
+        {"its log is a pipe",
+         [&] {
+             writeFile(path, "");
+             ASSERT_EQ(mkfifo((path + "-wal").c_str(), 0600), 0);
+         },
+         "its -wal is a named pipe, not a file", "-wal"},
+        {"its log index is a link",
+         [&] {
+             writeFile(path, "");
+             fs::create_symlink(elsewhere, path + "-shm");
+         },
+         "its -shm is a symbolic link, not a file", "-shm"},
+        {"the store is a link to nowhere", [&] { fs::create_symlink(dir + "/missing", path); },
+         "a symbolic link, not a file", ""},
+        {"the store is a folder", [&] { fs::create_directory(path); }, "a folder, not a file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path() != elsewhere) fs::remove_all(e.path());
+        c.make();
+        errors.clear();
+        alarm(20);  // a blocked open ends the test run instead of hanging it
+        EXPECT_TRUE(Prefs::open(path));
+        alarm(0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(keptAside(errors[0], path, c.reason)) << errors[0];
+        const auto kept = fs::symlink_status(path + ".damaged-1" + c.movedFile);
+        EXPECT_FALSE(fs::is_regular_file(kept)) << "the odd file was not the one moved aside";
+        Prefs::setInt("TotalCoins", 40);
+        Prefs::close();
+        ASSERT_TRUE(Prefs::open(path));
+        EXPECT_EQ(Prefs::getInt("TotalCoins"), 40);
+        Prefs::close();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_FALSE(fs::exists(dir + "/missing"));
+        EXPECT_EQ(readFile(elsewhere), "someone else's file");
+        EXPECT_EQ(errors.size(), 1u);
     }
 }
 
@@ -399,8 +517,8 @@ TEST_F(PrefsTest, DamagedStoreTakesItsLogAlongAndNeverOverwritesAnEarlierOne) {
     EXPECT_TRUE(Prefs::open(path));
     const std::string aside = path + ".damaged-2";
     ASSERT_EQ(errors, std::vector<std::string>{"Saved progress at " + path +
-                                               " was unreadable; kept it as " + aside +
-                                               " and started fresh"});
+                                               " was unreadable (not a database); kept it as " +
+                                               aside + " and started fresh"});
     EXPECT_EQ(readFile(path + ".damaged-1"), "kept from an earlier run");
     EXPECT_EQ(readFile(aside), "not a database");
     EXPECT_EQ(readFile(aside + "-wal"), "log of the damaged file");
@@ -465,6 +583,78 @@ TEST_F(PrefsTest, ReadOnlyFolderKeepsWorkingInMemoryAndSaysSoOnce) {
     chmod(path.c_str(), 0600);
     ASSERT_TRUE(Prefs::open(path));
     EXPECT_EQ(Prefs::getInt("TotalCoins"), 250);
+}
+
+// File modes bind no one running as root, so this runs its body in a child
+// process as an ordinary user (nobody) when the tests run as root. The body
+// returns what went wrong, or nothing; the child's exit code carries it.
+void asOrdinaryUser(const std::string& dir, const std::function<std::string()>& body) {
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (chown(dir.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 ||
+                                   setuid(65534) != 0)) {
+                std::fprintf(stderr, "could not become an ordinary user\n");
+                _exit(2);
+            }
+            const std::string failed = body();
+            std::fprintf(stderr, "%s\n", failed.c_str());
+            _exit(failed.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A session on a write-protected store leaves SQLite's log and index files
+// with the store's read-only mode; once the player makes the store writable
+// again, those must not turn every write of the next session away.
+TEST_F(PrefsTest, AStoreMadeWritableAgainKeepsTheNextSessionsWrites) {
+    asOrdinaryUser(dir, [this]() -> std::string {
+        if (!Prefs::open(path)) return "a fresh store did not open";
+        Prefs::setInt("TotalCoins", 250);
+        Prefs::close();
+
+        chmod(path.c_str(), 0444);
+        if (Prefs::open(path)) return "a read-only store opened for writing";
+        if (Prefs::getInt("TotalCoins") != 250) return "the read-only store's values did not load";
+        Prefs::setInt("TotalCoins", 1);
+        Prefs::close();
+
+        chmod(path.c_str(), 0644);
+        errors.clear();
+        if (!Prefs::open(path)) return "the writable store did not open: " + errors.at(0);
+        Prefs::setInt("TotalCoins", 300);
+        Prefs::close();
+        if (!Prefs::open(path)) return "the store did not reopen";
+        if (Prefs::getInt("TotalCoins") != 300)
+            return "the write was lost: TotalCoins " + std::to_string(Prefs::getInt("TotalCoins"));
+        if (!errors.empty()) return "an error line: " + errors[0];
+        Prefs::close();
+        return {};
+    });
+}
+
+// The same, with a read-only log this user cannot change: said at start-up,
+// not found out by the first write.
+TEST_F(PrefsTest, AReadOnlyLogThatCannotBeFixedIsReportedAtOpen) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a file that belongs to another user";
+    ASSERT_TRUE(Prefs::open(path));
+    Prefs::setInt("TotalCoins", 250);
+    Prefs::close();
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    writeFile(path + "-wal", "");  // stays root's, so the child cannot change its mode
+    chmod((path + "-wal").c_str(), 0444);
+    asOrdinaryUser(dir, [this]() -> std::string {
+        errors.clear();
+        if (Prefs::open(path)) return "a store with a read-only log opened for writing";
+        const std::string want = "Saved progress at " + path +
+                                 " could not be opened for writing (its -wal is read-only and "
+                                 "could not be made writable (Operation not permitted)); loaded "
+                                 "it read-only, and changes are kept in memory only until the "
+                                 "game closes";
+        if (errors != std::vector<std::string>{want})
+            return "error lines: " + (errors.empty() ? std::string("none") : errors[0]);
+        if (Prefs::getInt("TotalCoins") != 250) return "the values did not load";
+        return {};
+    });
 }
 
 // Holds the file size limit at zero, so every write that grows a file fails
