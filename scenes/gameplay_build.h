@@ -114,6 +114,9 @@ struct Values {
     float clipSeconds = 0.2f;
     std::map<std::string, std::string> texts;
     std::string rateLink;
+    // The garage's suspension sliders (assets/menu/main_menu.json): a saved
+    // distance outside them is brought inside.
+    float suspensionMin = 0, suspensionMax = 0.4f;
 
     /// A text of the scene (an error names the missing key).
     const std::string& text(const std::string& key) const;

@@ -8,6 +8,7 @@
 #include "engine/render/meshes.h"
 #include "engine/render/textures.h"
 #include "engine/services/assets.h"
+#include "engine/services/log.h"
 #include "scenes/gameplay_build.h"
 
 namespace scenes::gameplay {
@@ -147,6 +148,23 @@ Level levelOf(const std::string& file) {
     }
 }
 
+// The range the garage's sliders give the saved suspension; the menu's file
+// owns it. Without it the vehicles keep the shipped range.
+void garageSuspension(Values& v) {
+    constexpr const char* kMenuFile = "menu/main_menu.json";
+    try {
+        const json j = json::parse(engine::readAsset(kMenuFile).value_or(""));
+        const float lo = j.at("suspension").at("min").get<float>();
+        const float hi = j.at("suspension").at("max").get<float>();
+        if (!(lo <= hi)) throw BadValue("suspension: min is above max");
+        v.suspensionMin = lo;
+        v.suspensionMax = hi;
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("assets/") + kMenuFile + ": " + e.what() +
+                           "; the vehicles keep the suspension range 0 to 0.4");
+    }
+}
+
 }  // namespace
 
 const std::string& Values::text(const std::string& key) const {
@@ -256,6 +274,7 @@ Values readValues() {
         throw std::runtime_error(std::string("assets/") + kSceneFile + ": " + e.what());
     }
     for (const auto& f : levelFiles) v.levels.push_back(levelOf(f));
+    garageSuspension(v);
     return v;
 }
 

@@ -70,6 +70,8 @@ GameObject* Builder::buildVehicle(int index) {
 
     auto* fit = car->addComponent<ChangeWheels>();
     fit->Vehicle = vm.name;
+    fit->SuspensionMin = v_.suspensionMin;
+    fit->SuspensionMax = v_.suspensionMax;
     std::vector<GameObject*>* lists[4] = {&fit->Fl_Wheels, &fit->Fr_Wheels, &fit->Rl_Wheels,
                                           &fit->Rr_Wheels};
     const char* corner[4] = {"FL", "FR", "RL", "RR"};

@@ -77,6 +77,8 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
     model->addComponent<platform::vehicle::VehicleController>();
     auto* fit = model->addComponent<ChangeWheels>();
     fit->Vehicle = vm.name;
+    fit->SuspensionMin = v_.suspensionMin;
+    fit->SuspensionMax = v_.suspensionMax;
 
     struct Corner {
         const char* name;

@@ -32,7 +32,17 @@ void ChangeWheels::Set_Wheel_Pref(int num) {
 }
 
 void ChangeWheels::Default_Wheels() {
-    Change_Wheel(Prefs::getInt(keys::vehicleWheel(Vehicle)));
+    int set = Prefs::getInt(keys::vehicleWheel(Vehicle));
+    // A wheel set the garage could not have stored would leave the model
+    // without wheels.
+    const int sets = static_cast<int>(Fl_Wheels.size());
+    if (sets > 0 && (set < 0 || set >= sets)) {
+        engine::Log::error("ChangeWheels: the saved wheel set " + std::to_string(set) + " of " +
+                           Vehicle + " is not one of its " + std::to_string(sets) +
+                           "; wheel set 0 is used");
+        set = 0;
+    }
+    Change_Wheel(set);
 }
 
 float ChangeWheels::flagOffset(int num) {
@@ -87,11 +97,25 @@ float ChangeWheels::Get_RearSusp_Pref() {
     return Prefs::getFloat(keys::vehicleRearSusp(Vehicle));
 }
 
+float ChangeWheels::savedSuspension(const std::string& key) const {
+    const float saved = Prefs::getFloat(key);
+    if (saved >= SuspensionMin && saved <= SuspensionMax) return saved;
+    // Only a changed store holds one (the sliders cannot set it); an infinite
+    // or huge distance throws the vehicle off the ground, and NaN poisons the
+    // physics. NaN has no nearer end and takes the lower one.
+    const float used = saved > SuspensionMax ? SuspensionMax : SuspensionMin;
+    engine::Log::error("ChangeWheels: the saved " + key + " " + engine::floatText(saved) +
+                       " is outside the garage's " + engine::floatText(SuspensionMin) + " to " +
+                       engine::floatText(SuspensionMax) + "; " + engine::floatText(used) +
+                       " is used");
+    return used;
+}
+
 void ChangeWheels::SetFront_RearSuspensionDistances() {
     auto& package = platform::vehicle::vehiclePackage();
-    const float rear = Prefs::getFloat(keys::vehicleRearSusp(Vehicle));
+    const float rear = savedSuspension(keys::vehicleRearSusp(Vehicle));
     package.setRearSuspensionDistance(package.activePlayerVehicle(), rear);
-    const float front = Prefs::getFloat(keys::vehicleFrontSusp(Vehicle));
+    const float front = savedSuspension(keys::vehicleFrontSusp(Vehicle));
     package.setFrontSuspensionDistance(package.activePlayerVehicle(), front);
     if (MianMenu* menu = MianMenu::ins.get()) {
         if (menu->FrontSusp_Slider) menu->FrontSusp_Slider->setValue(front);
@@ -108,6 +132,8 @@ void ChangeWheels::fields(engine::FieldVisitor& v) {
     v("Vehicle", Vehicle);
     v("Flag", Flag);
     v("Flag_Material", Flag_Material);
+    v("SuspensionMin", SuspensionMin);
+    v("SuspensionMax", SuspensionMax);
 }
 
 void ChangeWheels::operations(engine::OperationVisitor& v) {

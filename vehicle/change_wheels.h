@@ -23,6 +23,10 @@ class ChangeWheels : public engine::Component {
     engine::GameObject* Flag = nullptr;
     /// The flag's material; its main texture is a strip of flag pictures.
     std::shared_ptr<engine::Material> Flag_Material;
+    /// The suspension distances the garage's sliders can set; a saved distance
+    /// outside them is brought inside before it reaches the vehicle.
+    float SuspensionMin = 0.0f;
+    float SuspensionMax = 0.4f;
 
     /// Shows the saved wheels and flag, and the saved suspension 0.5 s later.
     void OnEnable() override;
@@ -54,6 +58,11 @@ class ChangeWheels : public engine::Component {
     /// Horizontal texture offset of flags 1..5 in the strip.
     static float flagOffset(int num);
 
+  private:
+    /// The saved distance under key, inside the garage's range.
+    float savedSuspension(const std::string& key) const;
+
+  public:
     void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& v) override;
 };

@@ -1,5 +1,6 @@
 // The fit-out components on their own, in a small scene without the main
 // menu: what the gameplay scene relies on.
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/material.h"
+#include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "platform/vehicle/vehicle_package.h"
 #include "tests/vehicle/support/small_scene.h"
@@ -157,6 +159,65 @@ TEST_F(FitOut, AWheelSetTheModelLacksHidesEveryWheel) {
     EXPECT_EQ(shownSet(*fit), 1);
 }
 
+// Values no garage control can store: each reaches the model and the vehicle
+// as the nearest one the garage could have set, and the log names it.
+TEST_F(FitOut, SavedValuesOutsideTheGaragesRangesAreBroughtInsideWithOneErrorLine) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::string> errors;
+    const int sink = engine::Log::addSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    const struct {
+        float saved, applied;
+        const char* shown;  // as the error line writes it; none when in range
+    } cases[] = {{inf, 0.4f, "inf"},     {-inf, 0, "-inf"},
+                 {1e30f, 0.4f, "1e+30"}, {-1e30f, 0, "-1e+30"},
+                 {nan, 0, "nan"},        {0.41f, 0.4f, "0.41"},
+                 {-0.01f, 0, "-0.01"},   {0.25f, 0.25f, ""},
+                 {0.4f, 0.4f, ""},       {0, 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Prefs::setFloat("PIckUp1FrontSusp", c.saved);
+        Prefs::setFloat("PIckUp1RearSusp", c.saved);
+        ChangeWheels* fit = vehicle("PIckUp1");
+        fit->SuspensionMin = 0;
+        fit->SuspensionMax = 0.4f;
+        errors.clear();
+        root->setActive(true);
+        frames(31);
+        EXPECT_EQ(controller->frontSuspensionDistance, c.applied);
+        EXPECT_EQ(controller->rearSuspensionDistance, c.applied);
+        std::vector<std::string> expected;
+        if (*c.shown) {
+            const std::string used = c.applied > 0 ? "0.4" : "0";
+            for (const char* side : {"Rear", "Front"})
+                expected.push_back(std::string("ChangeWheels: the saved PIckUp1") + side + "Susp " +
+                                   c.shown + " is outside the garage's 0 to 0.4; " + used +
+                                   " is used");
+        }
+        EXPECT_EQ(errors, expected);
+        e.destroy(root);
+        frames(1);
+    }
+
+    // A wheel set the model lacks would leave it without wheels.
+    for (int stored : {3, 99, -1}) {
+        Prefs::setInt("PIckUp2", stored);
+        ChangeWheels* fit = vehicle("PIckUp2");
+        errors.clear();
+        root->setActive(true);
+        EXPECT_EQ(shownSet(*fit), 0) << stored;
+        EXPECT_EQ(errors, std::vector<std::string>{"ChangeWheels: the saved wheel set " +
+                                                   std::to_string(stored) +
+                                                   " of PIckUp2 is not one of its 3; wheel set 0 "
+                                                   "is used"});
+        e.destroy(root);
+        frames(1);
+    }
+    engine::Log::removeSink(sink);
+}
+
 class Activation : public vehicle_testing::SmallScene {
   protected:
     void SetUp() override { Prefs::close(); }
@@ -198,10 +259,29 @@ TEST_F(Activation, ShowsTheStoredVehicleAmongTheFirstThree) {
     EXPECT_FALSE(cars[1]->activeSelf());
 }
 
-TEST_F(Activation, AnIndexWithoutACarShowsNone) {
-    Prefs::setInt("Vehicle", 7);
-    auto cars = load(3);
-    for (auto* c : cars) EXPECT_FALSE(c->activeSelf());
+// Only a store changed outside the garage holds such an index; the level
+// must still have a vehicle to drive, and the log says why it is vehicle 0.
+TEST_F(Activation, AnIndexTheGarageCannotSetShowsVehicleZeroWithOneErrorLine) {
+    std::vector<std::string> errors;
+    const int sink = engine::Log::addSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    const struct {
+        int stored, cars;
+    } cases[] = {{99, 4}, {-1, 4}, {4, 4}, {3, 3}, {std::numeric_limits<int>::min(), 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Prefs::setInt("Vehicle", c.stored);
+        errors.clear();
+        auto cars = load(c.cars);
+        EXPECT_TRUE(cars[0]->activeSelf());
+        for (std::size_t k = 1; k < 3; ++k) EXPECT_FALSE(cars[k]->activeSelf());
+        EXPECT_EQ(errors, std::vector<std::string>{"CarActive: the saved vehicle " +
+                                                   std::to_string(c.stored) +
+                                                   " is not one of the " + std::to_string(c.cars) +
+                                                   " vehicles here; vehicle 0 is used"});
+    }
+    engine::Log::removeSink(sink);
 }
 
 TEST_F(FitOut, LiftUpPutsTheOldMaterialInTheThirdSlotOnce) {
