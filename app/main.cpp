@@ -17,6 +17,7 @@
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "engine/services/reachability.h"
+#include "engine/services/web.h"
 #include "platform/analytics/local_cloud.h"
 #include "platform/vehicle/bullet_vehicle_package.h"
 #include "scenes/scenes.h"
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
     engine::Reachability::useSystem();
 
     if (!o.headless) {
+        // The game as players run it fetches the shipped promotion files;
+        // every other run keeps its requests on this machine.
+        engine::Web::setReach(engine::WebReach::Everywhere);
         app::WindowRun run;
         run.scene = o.scene;
         run.fullscreen = o.fullscreen;

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
+#include "engine/services/web.h"
 
 namespace runner {
 using engine::Component;
@@ -383,6 +384,9 @@ GameObject& Runner::object(const std::string& target) {
 
 Runner::Runner(engine::Engine& engine, std::ostream& out, std::string dataDir)
     : engine_(engine), out_(out), dataDir_(std::move(dataDir)) {
+    // A script's requests stay on this machine unless it asks for a server.
+    engine::Web::setReach(engine::WebReach::ThisMachine);
+    engine::Web::clearAllowed();
     logSink_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
         log_.push_back({level, std::string(line)});
         out_ << (level == engine::LogLevel::Error ? "error: " : "log: ") << line << "\n";

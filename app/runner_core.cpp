@@ -5,6 +5,7 @@
 #include "app/runner.h"
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
+#include "engine/services/web.h"
 
 namespace runner {
 namespace {
@@ -33,6 +34,15 @@ bool matches(const Value& actual, const Word& want) {
     if (auto* s = std::get_if<std::string>(&actual)) return *s == want.text;
     if (std::holds_alternative<std::monostate>(actual)) return want.text == "null";
     return engine::toText(actual) == want.text;
+}
+
+/// A script that writes a web address into the game asks for requests to
+/// that server: its host is let through although the run stays on this
+/// machine otherwise.
+void allowIfUrl(const Value& v) {
+    if (auto* s = std::get_if<std::string>(&v); s && (s->rfind("http://", 0) == 0 ||
+                                                      s->rfind("https://", 0) == 0))
+        engine::Web::allow(*s);
 }
 
 /// A named field of the first component on the object that has it.
@@ -76,6 +86,7 @@ const Command preset("preset", [](Runner& r, const std::vector<Word>& a) {
     auto dot = a[0].text.find('.');
     if (dot == std::string::npos) throw ScriptError("preset needs Class.field");
     Value v = a[1].quoted ? Value(a[1].text) : r.parseValue(a[1]);
+    allowIfUrl(v);
     r.engine().preset(a[0].text.substr(0, dot), a[0].text.substr(dot + 1), v);
 });
 
@@ -93,7 +104,9 @@ const Command set("set", [](Runner& r, const std::vector<Word>& a) {
     }
     Target t = r.resolve(a[0].text);
     if (!t.isField()) throw ScriptError(a[0].text + " is not a field");
-    t.field.set(r.parseValue(a[1]));
+    const Value v = r.parseValue(a[1]);
+    allowIfUrl(v);
+    t.field.set(v);
 });
 
 const Command call("call", [](Runner& r, const std::vector<Word>& a) {

@@ -2,6 +2,10 @@
 //
 //   web settle [S]          run frames until no web request is in flight
 //                           (at most S seconds of real time, default 30)
+//   web internet yes|no     requests may leave this machine (the shipped
+//                           promotion host, say); no by default, when only
+//                           loopback servers and the hosts of web addresses
+//                           the script presets or sets are reached
 //   data write NAME TEXT    a file of the data folder holds TEXT
 //   data asset NAME FILE    a file of the data folder holds assets/FILE
 //   data delete NAME        the file is gone
@@ -20,7 +24,13 @@ namespace runner {
 namespace {
 
 const Command web("web", [](Runner& r, const std::vector<Word>& a) {
-    if (a.empty() || a[0].text != "settle") throw ScriptError("usage: web settle [S]");
+    if (a.size() == 2 && a[0].text == "internet") {
+        engine::Web::setReach(Runner::boolean(a[1]) ? engine::WebReach::Everywhere
+                                                    : engine::WebReach::ThisMachine);
+        return;
+    }
+    if (a.empty() || a[0].text != "settle")
+        throw ScriptError("usage: web settle [S] | web internet yes|no");
     const double limit = a.size() > 1 ? Runner::number(a[1]) : 30.0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     // While a transfer runs no frame passes: game time waits for the network

@@ -1,11 +1,15 @@
 #include "engine/services/web.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -48,6 +52,54 @@ void deliver(std::shared_ptr<WebRequest> request, std::shared_ptr<FlightGuard> g
     });
 }
 
+struct ReachState {
+    std::mutex mutex;
+    WebReach reach = WebReach::ThisMachine;
+    std::set<std::string> allowed;  // host names, lower case
+};
+ReachState& reachState() {
+    static ReachState s;
+    return s;
+}
+
+/// The host of url as curl itself reads it (user info, port and brackets
+/// taken off, lower case), or "" when curl cannot read the URL.
+std::string hostOf(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string host;
+    char* part = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+        host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(u);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
+/// A host that names this machine without asking a resolver: "localhost"
+/// (curl answers it itself), 127.x.x.x or ::1. Other spellings of those
+/// addresses count as outside, which only ever refuses a request.
+bool isLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+bool isLoopback(const sockaddr* a) {
+    if (a->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
+    if (a->sa_family == AF_INET6)
+        return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr);
+    return false;
+}
+
 bool allowedScheme(const std::string& url) {
     auto colon = url.find("://");
     if (colon == std::string::npos) return false;
@@ -67,6 +119,7 @@ struct WebWorker {
         CURL* easy = nullptr;
         std::string body;
         bool tooBig = false;
+        bool loopbackOnly = false;  // let through as this machine: so must every hop be
     };
 
     std::mutex mutex;
@@ -122,6 +175,14 @@ struct WebWorker {
         return n;
     }
 
+    /// Refuses a connection that would leave the machine for a transfer that
+    /// was let through as local (a loopback server that redirects outside).
+    static curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) {
+        auto* t = static_cast<Transfer*>(user);
+        if (t->loopbackOnly && !isLoopback(&address->addr)) return CURL_SOCKET_BAD;
+        return socket(address->family, address->socktype, address->protocol);
+    }
+
     void setUp(Transfer& t) {
         CURL* e = curl_easy_init();
         t.easy = e;
@@ -148,6 +209,11 @@ struct WebWorker {
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebWorker::onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &WebWorker::openSocket);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
+        // A proxy named in the environment would carry a loopback request
+        // off the machine; "" turns it off whatever the environment says.
+        if (t.loopbackOnly) curl_easy_setopt(e, CURLOPT_PROXY, "");
     }
 
     void finish(Transfer& t, CURLcode code) {
@@ -217,23 +283,59 @@ Wait WebRequest::completion() const {
     return waitUntil([self = shared_from_this()] { return self->done(); });
 }
 
+void Web::setReach(WebReach reach) {
+    std::lock_guard lock(reachState().mutex);
+    reachState().reach = reach;
+}
+
+WebReach Web::reach() {
+    std::lock_guard lock(reachState().mutex);
+    return reachState().reach;
+}
+
+void Web::allow(const std::string& url) {
+    std::string host = hostOf(url);
+    if (host.empty()) return;
+    std::lock_guard lock(reachState().mutex);
+    reachState().allowed.insert(std::move(host));
+}
+
+void Web::clearAllowed() {
+    std::lock_guard lock(reachState().mutex);
+    reachState().allowed.clear();
+}
+
+bool Web::mayReach(const std::string& url) {
+    const std::string host = hostOf(url);
+    if (host.empty()) return false;
+    std::lock_guard lock(reachState().mutex);
+    return reachState().reach == WebReach::Everywhere || isLoopback(host) ||
+           reachState().allowed.count(host) > 0;
+}
+
 std::shared_ptr<WebRequest> Web::get(std::string url, WebOptions options) {
     Journal::write("web.get " + url);
     auto request = std::make_shared<WebRequest>();
     request->url_ = std::move(url);
     request->options_ = options;
     auto guard = std::make_shared<FlightGuard>();
-    if (!allowedScheme(request->url_) ||
-        request->url_.find_first_of(" \r\n\t") != std::string::npos) {
+    auto refuse = [&](std::string error) {
         Answer a;
-        a.error = "unsupported URL (only http and https): " + request->url_;
+        a.error = std::move(error);
         deliver(request, std::move(guard), std::move(a), &WebWorker::apply);
         return request;
-    }
+    };
+    if (!allowedScheme(request->url_) ||
+        request->url_.find_first_of(" \r\n\t") != std::string::npos)
+        return refuse("unsupported URL (only http and https): " + request->url_);
+    if (!mayReach(request->url_))
+        return refuse("not sent: this run keeps its requests on this machine (" +
+                      hostOf(request->url_) + ")");
     auto t = std::make_unique<WebWorker::Transfer>();
     t->request = request;
     t->guard = std::move(guard);
     t->options = options;
+    t->loopbackOnly = reach() == WebReach::ThisMachine && isLoopback(hostOf(request->url_));
     worker().add(std::move(t));
     return request;
 }

@@ -11,6 +11,11 @@
 // host names verified, at most 3 redirects, connect and total timeouts, an
 // abort when the transfer stalls, and a cap on the body counted as bytes
 // arrive. Every request is journalled as "web.get URL".
+//
+// Where requests may go is a process-wide reach: the game as a player runs
+// it reaches everywhere; tests, the scenario runner and the autopilot start
+// on this machine only (loopback hosts and the hosts a script names), so
+// they never contact the shipped servers nor wait on a resolver.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,9 +67,26 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     long status_ = 0;
 };
 
+/// Where requests may go.
+enum class WebReach {
+    ThisMachine,  ///< loopback hosts and the hosts let through by Web::allow (the default)
+    Everywhere,   ///< any host (the game in a window)
+};
+
 class Web {
   public:
+    /// Sets where requests may go from now on.
+    static void setReach(WebReach reach);
+    static WebReach reach();
+    /// Lets requests to `url`'s host through while the reach is ThisMachine.
+    static void allow(const std::string& url);
+    /// Forgets the hosts let through by allow().
+    static void clearAllowed();
+    /// Whether a request to `url` may leave for its host under the current reach.
+    static bool mayReach(const std::string& url);
+
     /// Starts a GET of url; the returned request completes on a later frame.
+    /// One the reach does not allow fails on the next frame, never sent.
     static std::shared_ptr<WebRequest> get(std::string url, WebOptions options = {});
     /// Requests started and not yet completed on the main thread.
     static std::size_t inFlight();

@@ -196,8 +196,13 @@ TEST_F(StoreFaults, APipeOrLinkForTheStoreIsKeptAsideAndTheGamePlaysOn) {
 TEST_F(StoreFaults, ADiskThatFillsUpMidGameIsReportedOnceAndNothingEarlierIsLost) {
     playSomeProgress();
     const std::string file = dir + "/../" + fs::path(dir).filename().string() + "-full.scn";
-    // The disk fills once the first step is reported.
-    std::ofstream(file) << reliability::playerScript(1)
+    // The disk fills once the first step is reported; the game idles in the
+    // menu meanwhile (half an hour of game time, a second or two of real
+    // time), so step 1 cannot write before the limit is set.
+    std::string steps = reliability::playerScript(1);
+    const std::string first = "set prefs Step int 0\nprint prefs\n";
+    steps.insert(steps.find(first) + first.size(), "wait 1800\n");
+    std::ofstream(file) << steps
                         << "expect prefs TotalCoins int 1450\n"
                            "expect text MianMenu.TotalCoin[0] 1450\n";
     GameRun run;

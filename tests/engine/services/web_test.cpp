@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/engine.h"
 #include "engine/services/main_thread.h"
 #include "promo/support/http_server.h"
@@ -16,6 +18,10 @@ using testing_http::Response;
 
 class WebTest : public ::testing::Test {
   protected:
+    void TearDown() override {
+        engine::Web::setReach(engine::WebReach::ThisMachine);
+        engine::Web::clearAllowed();
+    }
     engine::Engine e;
     HttpServer server;
     promo_test::Capture capture;
@@ -133,6 +139,63 @@ TEST_F(WebTest, SlowAndEndlessServersFailWithinTheirLimitsWhileFramesRun) {
         EXPECT_TRUE((*r)->error().has_value()) << (*r)->url();
     }
     EXPECT_NE(flood->error()->find("larger than"), std::string::npos) << *flood->error();
+}
+
+// Tests, the runner and the autopilot start with requests kept on this
+// machine: loopback servers and the hosts a script names, nothing else, and
+// no resolver is asked about the rest.
+TEST_F(WebTest, ByDefaultOnlyThisMachineAndTheHostsLetThroughAreReached) {
+    engine::Web::allow("https://promo.example.org:8443/a.json");
+    struct Case {
+        const char* url;
+        bool reached;
+    } cases[] = {
+        {"http://127.0.0.1:9/x", true},
+        {"http://127.1.2.3/x", true},
+        {"http://localhost:8080/x", true},
+        {"HTTP://LocalHost/x", true},
+        {"http://[::1]:9/x", true},
+        {"https://promo.example.org/other.png", true},  // the host let through, any port or path
+        {"https://promo.orvexgames.com/crosspromo/native_ads.json", false},
+        {"http://127.0.0.1.evil.example/x", false},
+        {"http://127.0.0.1@evil.example/x", false},  // user info, not the host
+        {"http://localhost.evil.example/x", false},
+        {"http://192.0.2.1/x", false},
+        {"http://[::2]/x", false},
+        {"https://example.org/x", false},
+        {"not a url", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Web::mayReach(c.url), c.reached) << c.url;
+    engine::Web::setReach(engine::WebReach::Everywhere);
+    EXPECT_TRUE(engine::Web::mayReach("https://promo.orvexgames.com/crosspromo/native_ads.json"));
+    EXPECT_FALSE(engine::Web::mayReach("not a url"));
+}
+
+TEST_F(WebTest, ARequestOutsideTheMachineIsRefusedOnTheNextFrameUnsent) {
+    const std::string url = "https://promo.orvexgames.com/crosspromo/native_ads.json";
+    auto r = engine::Web::get(url);
+    EXPECT_FALSE(r->done());
+    e.frame(1.0 / 60.0);
+    ASSERT_TRUE(r->done());
+    EXPECT_EQ(r->error().value_or(""),
+              "not sent: this run keeps its requests on this machine (promo.orvexgames.com)");
+    EXPECT_EQ(engine::Web::inFlight(), 0u);
+    EXPECT_EQ(capture.journal, std::vector<std::string>{"web.get " + url});
+}
+
+TEST_F(WebTest, ALoopbackRequestLeavesNeitherForAnOutsideRedirectNorThroughAProxy) {
+    Response out;
+    out.status = 302;
+    out.location = "http://203.0.113.1/x";  // a documentation address
+    server.set("/out", out);
+    auto r = fetch(server.url("/out"), quick());
+    EXPECT_EQ(r->error().value_or(""), "Couldn't connect to server");
+
+    server.serve("/here", "here");
+    ::setenv("http_proxy", "http://203.0.113.1:3128", 1);
+    auto direct = fetch(server.url("/here"), quick());
+    ::unsetenv("http_proxy");
+    EXPECT_EQ(direct->text(), "here") << direct->error().value_or("");
 }
 
 TEST_F(WebTest, AnswersDroppedByANewEngineDoNotStayInFlight) {
