@@ -3,6 +3,7 @@
 #include "menu/mian_menu.h"
 
 #include "ads/ads_script.h"
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
@@ -106,7 +107,7 @@ void MianMenu::Update_CoinText() {
 }
 
 void MianMenu::UpdtaeCoinsTex(int amount) {
-    Prefs::setInt(keys::TotalCoins, Prefs::getInt(keys::TotalCoins) + amount);
+    Prefs::setInt(keys::TotalCoins, saturatingAdd(Prefs::getInt(keys::TotalCoins), amount));
     Update_CoinText();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ads/ads_script.h"
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
@@ -138,7 +139,7 @@ void MianMenu::Apply_FlagChange() {
 void MianMenu::Buy_Wheels() {
     const int balance = Prefs::getInt(keys::TotalCoins);
     if (balance < ItemPrice || Prefs::getInt(keys::Wheel(Wheel_Number)) == 1) return;
-    Prefs::setInt(keys::TotalCoins, balance - ItemPrice);
+    Prefs::setInt(keys::TotalCoins, saturatingAdd(balance, -ItemPrice));
     Prefs::setInt(keys::Wheel(Wheel_Number), 1);
     Update_CoinText();
     Change_Wheel(Wheel_Number);
@@ -148,7 +149,7 @@ void MianMenu::Buy_Wheels() {
 void MianMenu::Buy_Flag() {
     const int balance = Prefs::getInt(keys::TotalCoins);
     if (balance < ItemPrice || Prefs::getInt(keys::Flag(Flag_Number)) == 1) return;
-    Prefs::setInt(keys::TotalCoins, balance - ItemPrice);
+    Prefs::setInt(keys::TotalCoins, saturatingAdd(balance, -ItemPrice));
     Prefs::setInt(keys::Flag(Flag_Number), 1);
     Update_CoinText();
     Change_Flag(Flag_Number);

@@ -1,6 +1,7 @@
 // The garage's vehicle browser: opening it, browsing, buying, and whether
 // the play control can be used.
 #include "ads/ads_script.h"
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/services/prefs.h"
 #include "menu/menu_util.h"
@@ -124,7 +125,7 @@ void MianMenu::Buy_Vehicle(int index) {
                                        : Vehicle3_Price;
         const int balance = Prefs::getInt(keys::TotalCoins);
         if (balance >= price) {
-            Prefs::setInt(keys::TotalCoins, balance - price);
+            Prefs::setInt(keys::TotalCoins, saturatingAdd(balance, -std::int64_t{price}));
             Prefs::setInt(ownership, 1);
             show(index == 1 ? Buy2 : index == 2 ? Buy3 : nullptr, false);
             setPlayUsable(true);

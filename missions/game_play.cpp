@@ -1,5 +1,6 @@
 #include "missions/game_play.h"
 
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
@@ -87,8 +88,8 @@ void GamePlay::OnTriggerEnter(engine::Collider& other) {
         countCheckPoint();
         engine::Engine::current().destroy(&o);
         const int level = Prefs::getInt(keys::Level);
-        if (Prefs::getInt(keys::MissionCheck) == level + 1)
-            Prefs::setInt(keys::MissionCheck, level + 2);
+        if (Prefs::getInt(keys::MissionCheck) == saturatingAdd(level, 1))
+            Prefs::setInt(keys::MissionCheck, saturatingAdd(level, 2));
         start("Complete", &GamePlay::Complete);
     } else if (o.tag == "Water") {
         enterWater();
@@ -196,8 +197,8 @@ engine::Sequence GamePlay::Complete() {
     const int level = Prefs::getInt(keys::Level);
     if (level == kLastLevel && NextBtn) NextBtn->setActive(false);
     if (Prefs::getInt(keys::MissionCheck) == level) {
-        Prefs::setInt(keys::MissionCheck, level + 1);
-        Log::info(std::to_string(level + 1) + " is the next mission ");
+        Prefs::setInt(keys::MissionCheck, saturatingAdd(level, 1));
+        Log::info(std::to_string(saturatingAdd(level, 1)) + " is the next mission ");
         co_await engine::wait(3.0);
     }
     if (LevelCompletePanel) LevelCompletePanel->setActive(true);

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "ads/ads_script.h"
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
@@ -115,14 +116,16 @@ engine::Sequence GamePlay1::Complete() {
     stop("TimerCo");
     {
         const int L = storedLevel();
-        Prefs::setInt(keys::TotalCoins, Prefs::getInt(keys::TotalCoins) + 100 * L + 100);
+        const std::int64_t pay = 100 * (std::int64_t{L} + 1);
+        Prefs::setInt(keys::TotalCoins, saturatingAdd(Prefs::getInt(keys::TotalCoins), pay));
     }
     co_await engine::wait(1.5);
 
     {
         const int L = storedLevel();
         if (L == kLastLevel && NextBtn) NextBtn->setActive(false);
-        if (Prefs::getInt(keys::MissionCheck) == L) Prefs::setInt(keys::MissionCheck, L + 1);
+        if (Prefs::getInt(keys::MissionCheck) == L)
+            Prefs::setInt(keys::MissionCheck, saturatingAdd(L, 1));
     }
     co_await engine::wait(1.0);
 
@@ -137,7 +140,7 @@ engine::Sequence GamePlay1::Complete() {
 
     if (LoadADs) LoadADs->setActive(false);
     if (engine::Reachability::online()) {
-        const std::string next = std::to_string(storedLevel() + 1);
+        const std::string next = std::to_string(saturatingAdd(storedLevel(), 1));
         platform::analytics().logEvent(platform::kEventLevelUp);
         platform::analytics().logEvent("LevelComplete", "Level " + next, 1);
         platform::analytics().logEvent("GameComplete " + next);
@@ -165,7 +168,7 @@ engine::Sequence GamePlay1::Failed() {
     if (LoadADs) LoadADs->setActive(false);
     engine::Audio::setVolume(0);
     if (engine::Reachability::online()) {
-        const std::string next = std::to_string(storedLevel() + 1);
+        const std::string next = std::to_string(saturatingAdd(storedLevel(), 1));
         platform::analytics().logEvent(platform::kEventLevelEnd);
         platform::analytics().logEvent("LevelFail", "Level " + next, 1);
         platform::analytics().logEvent("GameFail " + next);

@@ -1,5 +1,6 @@
 #include "missions/level_complete.h"
 
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
@@ -22,7 +23,7 @@ engine::Sequence LevelComplete::Complete() {
     const int level = Prefs::getInt(keys::Level);
     if (level == 13 && NextBtn) NextBtn->setActive(false);
     if (Prefs::getInt(keys::MissionCheck) == Prefs::getInt(keys::Level)) {
-        Prefs::setInt(keys::MissionCheck, Prefs::getInt(keys::Level) + 1);
+        Prefs::setInt(keys::MissionCheck, saturatingAdd(Prefs::getInt(keys::Level), 1));
         engine::Log::info(std::to_string(Prefs::getInt(keys::MissionCheck)) +
                           " is the next mission ");
         co_await engine::wait(3.0);

@@ -1,6 +1,7 @@
 #include "missions/pause_game.h"
 
 #include "ads/ads_script.h"
+#include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
@@ -98,7 +99,7 @@ void PauseGame::Home() {
 void PauseGame::Next() {
     if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
         ads->HideBottomLeftLargeBanner();
-    Prefs::setInt(keys::Level, Prefs::getInt(keys::Level) + 1);
+    Prefs::setInt(keys::Level, saturatingAdd(Prefs::getInt(keys::Level), 1));
     engine::Engine::current().loadScene(kGameplayScene);
 }
 
