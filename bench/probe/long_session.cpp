@@ -9,6 +9,8 @@
 // every scene and texture has been made once) and the slowest frame that is
 // not part of a scene load (the frame at whose end a scene is swapped, and
 // the new scene's first frame).
+#include <time.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -37,6 +39,14 @@ double statusMb(const std::string& key) {
             return kb / 1024.0;
         }
     return 0;
+}
+
+/// CPU seconds this thread has used: unlike the wall clock, not stretched
+/// when the machine gives the core to another program mid-frame.
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 /// What the player does next, decided before each frame.
@@ -119,12 +129,13 @@ struct Watch {
     long frames = 0, loads = 0, sampleEvery = 1000;
     const engine::Scene* scene = nullptr;
     bool afterLoad = true;
-    double slowest = 0, slowestWarm = 0;  // seconds, frames outside loads
+    double slowest = 0, slowestWarm = 0, slowestCpu = 0;  // seconds, frames outside loads
+    long over5ms = 0;                                        // after the warm-up
     long slowestAt = 0;
     double rssWarm = 0, rssMax = 0;
     std::vector<double> rss, anon;
 
-    void frameDone(double seconds) {
+    void frameDone(double seconds, double cpuSeconds) {
         const bool loaded = e.scene() != scene;
         scene = e.scene();
         if (loaded) ++loads;
@@ -134,7 +145,11 @@ struct Watch {
                 slowestAt = frames;
             }
             // The first look at a scene makes its textures and shapes once.
-            if (frames >= warmFrames) slowestWarm = std::max(slowestWarm, seconds);
+            if (frames >= warmFrames) {
+                slowestWarm = std::max(slowestWarm, seconds);
+                slowestCpu = std::max(slowestCpu, cpuSeconds);
+                over5ms += seconds > 0.005;
+            }
         }
         afterLoad = loaded;
         if (++frames % sampleEvery == 0) {
@@ -153,6 +168,8 @@ struct Watch {
                                              {"slowest_frame_ms", slowest * 1e3},
                                              {"slowest_frame_at", slowestAt},
                                              {"slowest_after_warm_ms", slowestWarm * 1e3},
+                                             {"slowest_cpu_after_warm_ms", slowestCpu * 1e3},
+                                             {"frames_over_5ms_after_warm", over5ms},
                                              {"rss_warm_mb", rssWarm},
                                              {"rss_max_after_warm_mb", rssMax},
                                              {"rss_growth_mb", rssMax - rssWarm},
@@ -172,9 +189,9 @@ int childSession(long frames, const std::string& out) {
     Watch watch{w.engine(), std::min(frames / 2, 10000L)};
     while (watch.frames < frames) {
         plan.beforeFrame();
-        const double t0 = bench::now();
+        const double t0 = bench::now(), c0 = threadCpu();
         w.engine().frame(1.0 / 60.0);
-        watch.frameDone(bench::now() - t0);
+        watch.frameDone(bench::now() - t0, threadCpu() - c0);
     }
     watch.write(out);
     return 0;
@@ -186,13 +203,18 @@ int childWindowSession(double seconds, const std::string& out) {
     // Resident size every 10 s of a 60 fps window; the first two minutes warm up.
     Watch watch{w.engine(), std::min(static_cast<long>(seconds * 60) / 2, 120L * 60)};
     watch.sampleEvery = 600;
-    FrameClock clock([&] { plan.beforeFrame(); });
+    double cpuStart = 0;
+    FrameClock clock([&] {
+        cpuStart = threadCpu();
+        plan.beforeFrame();
+    });
     w.engine().addSystem(&clock);
     app::WindowRun run;
     run.sound = false;
     run.scene = 1;
     run.afterFrame = [&](long) {
-        watch.frameDone(static_cast<double>(nowNs() - clock.started) * 1e-9);
+        watch.frameDone(static_cast<double>(nowNs() - clock.started) * 1e-9,
+                        threadCpu() - cpuStart);
         return watch.frames < static_cast<long>(seconds * 60);
     };
     const int code = app::runWindow(w.engine(), run);
