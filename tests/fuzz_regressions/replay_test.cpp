@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kHere = fs::path(__FILE__).parent_path();
-const fs::path kSeeds = kHere.parent_path().parent_path() / "fuzz" / "corpus";
+const fs::path kHere = fs::path(TRACTOR_SOURCE_DIR) / "tests" / "fuzz_regressions";
+const fs::path kSeeds = fs::path(TRACTOR_SOURCE_DIR) / "fuzz" / "corpus";
 
 std::vector<fs::path> inputs(const std::string& target) {
     std::vector<fs::path> files;
