@@ -43,6 +43,7 @@ void Builder::build() {
     buildLevels();
     buildInterface();
     buildVehicles();
+    fitLamps();
     moving_parts::placeInGameplay(s_, vehicles_);
 }
 

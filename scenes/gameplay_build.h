@@ -19,6 +19,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
+#include "engine/render/environment.h"
 #include "engine/ui/widgets.h"
 
 class GamePlay;
@@ -74,6 +75,16 @@ struct Level {
     std::vector<Thing> objects;
 };
 
+/// The look of one time of day (the stored "Time" picks one).
+struct TimeOfDay {
+    glm::vec3 sunDirection{0, -1, 0}, sunColor{1};
+    float sunIntensity = 1;
+    glm::vec3 ambient{0.4f}, sky{0.3f, 0.5f, 0.8f}, horizon{0.7f}, fog{0.7f};
+    float fogStart = 120, fogEnd = 600;
+    float stars = 0;      // 0 none, 1 a clear night's worth
+    bool lights = false;  // headlights and lit windows
+};
+
 struct VehicleModel {
     std::string name, mesh, paint;
     float scale = 1;
@@ -110,6 +121,9 @@ struct Values {
     std::vector<std::string> terrainLayers;
     float roadWidth = 8;
     int rainParticles = 2500;
+    std::vector<TimeOfDay> timesOfDay;  // by stored "Time"; a value outside them is noon
+    int noon = 0;                       // the entry for a "Time" outside the list
+    glm::vec3 bayTargetDim{0.3f}, bayTargetLit{0.3f, 1, 0.4f};
     std::string clipName;
     float clipSeconds = 0.2f;
     std::map<std::string, std::string> texts;
@@ -130,6 +144,19 @@ inline constexpr int kVehicleCount = 4;
 inline constexpr int kTowCars = 7;
 inline constexpr int kCargoChoices = 7;
 
+/// The x-z rectangle a flat thing on the ground covers.
+struct GroundPatch {
+    glm::vec2 min{0}, max{0};
+};
+/// Metres between two surfaces laid one over the other: enough for the depth
+/// buffer to keep them apart at every distance the fog lets one see.
+inline constexpr float kGroundStep = 0.03f;
+/// How high each patch lies above the terrain: each one step above the highest
+/// patch under it that it overlaps; bigger patches lie lower.
+std::vector<float> stackGroundPatches(const std::vector<GroundPatch>& patches);
+/// The height of a ring's middle above the ground: what the arrow points at.
+inline constexpr float kRingSight = 3.4f;
+
 class Builder {
   public:
     /// `level` and `control` are the stored "Level" and "Control".
@@ -141,7 +168,15 @@ class Builder {
     void buildEnvironment();
     void buildLevels();
     void buildLevel(engine::GameObject* root, const Level& level);
-    void buildRoute(engine::GameObject* root, const Level& level);
+    /// The road, `roadLift` above the terrain, and the stops along it.
+    void buildRoute(engine::GameObject* root, const Level& level, float roadLift);
+    /// What shows a stop (ring, arch or bay); paint lies `paintLift` above the terrain.
+    void buildStopLook(engine::GameObject* stop, RoutePoint::Kind kind, float paintLift);
+    /// The light and sky of the stored "Time".
+    void applyTimeOfDay(engine::Environment& environment);
+    /// Headlights on every vehicle when the time of day wants them.
+    void fitLamps();
+    const TimeOfDay& timeOfDay() const;
     /// Returns the on-site camera.
     engine::GameObject* buildOnSite(engine::GameObject* root, const OnSite& site);
     engine::GameObject* thing(const Thing& t, engine::GameObject* parent);
@@ -191,7 +226,8 @@ class Builder {
         engine::Text *timer = nullptr, *checks = nullptr, *instruction = nullptr;
         engine::Button *steerChoice = nullptr, *tiltChoice = nullptr, *buttonsChoice = nullptr;
     } ui_;
-    engine::GameObject* cameraOn_ = nullptr;  // the on-site camera of the current level
+    engine::GameObject* cameraOn_ = nullptr;
+    int time_ = 0;  // the stored "Time", read when the world is built  // the on-site camera of the current level
     std::vector<engine::GameObject*> vehicles_;
 };
 

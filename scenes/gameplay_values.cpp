@@ -264,6 +264,27 @@ Values readValues() {
         for (const auto& t : v.terrainLayers) checkTexture(t);
         v.roadWidth = j.at("road").at("width").get<float>();
         v.rainParticles = j.at("rain").at("maxParticles").get<int>();
+        const json& times = j.at("timesOfDay");
+        for (const auto& t : times.at("looks")) {
+            TimeOfDay d;
+            d.sunDirection = vec3(t.at("sunDirection"));
+            d.sunColor = rgb(t.at("sunRgb"));
+            d.sunIntensity = t.at("sunIntensity").get<float>();
+            d.ambient = rgb(t.at("ambientRgb"));
+            d.sky = rgb(t.at("skyRgb"));
+            d.horizon = rgb(t.at("horizonRgb"));
+            d.fog = rgb(t.at("fogRgb"));
+            d.fogStart = t.at("fog")[0].get<float>();
+            d.fogEnd = t.at("fog")[1].get<float>();
+            d.stars = t.value("stars", 0.0f);
+            d.lights = t.value("lights", false);
+            v.timesOfDay.push_back(d);
+        }
+        v.noon = times.at("otherwise").get<int>();
+        if (v.timesOfDay.empty() || v.noon < 0 || v.noon >= static_cast<int>(v.timesOfDay.size()))
+            throw BadValue("timesOfDay needs its looks and an otherwise among them");
+        v.bayTargetDim = rgb(j.at("bayTarget").at("dimRgb"));
+        v.bayTargetLit = rgb(j.at("bayTarget").at("litRgb"));
         v.clipName = j.at("checkpointSound").at("name").get<std::string>();
         v.clipSeconds = j.at("checkpointSound").at("seconds").get<float>();
         v.texts = j.at("texts").get<std::map<std::string, std::string>>();

@@ -4,21 +4,27 @@
 // on-site volumes) and their scenery.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
+#include "core/keys.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_shape.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
+#include "engine/render/lamp.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/meshes.h"
 #include "engine/render/particles.h"
+#include "engine/render/road_strip.h"
 #include "engine/render/textures.h"
+#include "engine/services/prefs.h"
 #include "missions/level_fail.h"
 #include "missions/passanger.h"
 #include "missions/rain_sky.h"
+#include "scenes/bay_light.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/widget_kit.h"
 #include "vehicle/anim_control.h"
@@ -46,7 +52,11 @@ struct StopLook {
     const char* tag;
     std::string_view mesh;
     glm::vec3 color;
-    glm::vec3 size, center;
+    glm::vec3 size, center;  // the volume, from the ground up
+    // Where the arrow points on this stop, above the ground: the middle of a
+    // ring or an arch, about the arrow's own height, so the arrow stays level
+    // enough to be read from behind instead of diving at the ground.
+    float sight;
 };
 
 StopLook lookOf(RoutePoint::Kind kind) {
@@ -55,21 +65,79 @@ StopLook lookOf(RoutePoint::Kind kind) {
     switch (kind) {
         case K::Checkpoint2:
             return {"Gate",    "CheckPoint2", m::CheckpointRing, {0.3f, 0.7f, 1.0f},
-                    {6, 6, 2}, {0, 3, 0}};
+                    {6, 6, 2}, {0, 3, 0},     kRingSight};
         case K::Parking:
-            return {"ParkingBay", "Bus_Park", m::ParkingBay, {1, 1, 1}, {4, 3, 7}, {0, 1.5f, 0}};
+            return {"ParkingBay", "Bus_Park", m::ParkingBay, {1, 1, 1}, {4, 3, 7}, {0, 1.5f, 0},
+                    1.5f};
         case K::End:
-            return {"EndPoint", "EndPoint", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0}};
+            return {"EndPoint", "EndPoint", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0}, 3};
         case K::Completing:
-            return {"Completing", "comleting", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0}};
+            return {"Completing", "comleting", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0},
+                    3};
         case K::Checkpoint:
             break;
     }
-    return {"CheckPoint",       "CheckPoints", m::CheckpointRing,
-            {1.0f, 0.8f, 0.2f}, {6, 6, 2},     {0, 3, 0}};
+    return {"CheckPoint", "CheckPoints", m::CheckpointRing, {1.0f, 0.8f, 0.2f}, {6, 6, 2},
+            {0, 3, 0},    kRingSight};
+}
+
+bool isFlat(std::string_view mesh) {
+    namespace m = engine::meshes;
+    return mesh == m::Ground || mesh == m::Water || mesh == m::Plane;
+}
+
+/// The x-z rectangle a flat thing covers (its turned rectangle's bounds).
+GroundPatch patchOf(const Thing& t) {
+    const float yaw = glm::radians(t.at.rotation.y);
+    const float c = std::abs(std::cos(yaw)), s = std::abs(std::sin(yaw));
+    const glm::vec2 half = 0.5f * glm::vec2(c * t.scale.x + s * t.scale.z,
+                                            s * t.scale.x + c * t.scale.z);
+    const glm::vec2 at(t.at.position.x, t.at.position.z);
+    return {at - half, at + half};
+}
+
+bool overlaps(const GroundPatch& a, const GroundPatch& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+/// A name for a road of this shape: equal shapes share one mesh.
+std::string roadMeshName(const std::vector<glm::vec2>& line, float width) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mixIn = [&h](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    mixIn(width);
+    for (glm::vec2 p : line) {
+        mixIn(p.x);
+        mixIn(p.y);
+    }
+    return "road_strip_" + std::to_string(h);
 }
 
 }  // namespace
+
+std::vector<float> stackGroundPatches(const std::vector<GroundPatch>& patches) {
+    std::vector<std::size_t> order(patches.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto area = [&](std::size_t k) {
+        const glm::vec2 d = patches[k].max - patches[k].min;
+        return d.x * d.y;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return area(a) > area(b); });
+    std::vector<float> lift(patches.size(), 0);
+    std::vector<std::size_t> placed;
+    for (std::size_t k : order) {
+        float below = 0;
+        for (std::size_t q : placed)
+            if (overlaps(patches[k], patches[q])) below = std::max(below, lift[q]);
+        lift[k] = below + kGroundStep;
+        placed.push_back(k);
+    }
+    return lift;
+}
 
 GameObject* Builder::thing(const Thing& t, GameObject* parent) {
     auto* o = s_.create(t.name, parent);
@@ -81,6 +149,14 @@ GameObject* Builder::thing(const Thing& t, GameObject* parent) {
         auto* r = o->addComponent<engine::Renderer>();
         r->mesh = t.mesh;
         r->materials.push_back(material(t.name, t.color, t.texture));
+        namespace m = engine::meshes;
+        if (timeOfDay().lights && (t.mesh == m::House || t.mesh == m::Barn || t.mesh == m::Garage)) {
+            // After dark the windows and lamps glow; the roof keeps its own colours.
+            r->materials.push_back(material(t.name + "Roof", {1, 1, 1}));
+            auto glow = material(t.name + "Windows", {1.0f, 0.85f, 0.55f});
+            glow->emission = {0.95f, 0.72f, 0.38f};
+            r->materials.push_back(glow);
+        }
     }
     if (t.collider == Thing::Body::None && !t.mesh.empty() &&
         std::find(v_.obstacles.begin(), v_.obstacles.end(), t.mesh) != v_.obstacles.end()) {
@@ -117,17 +193,19 @@ GameObject* Builder::marker(const std::string& name, GameObject* parent, const P
 }
 
 void Builder::buildEnvironment() {
-    s_.create("Environment")->addComponent<engine::Environment>();
+    auto* environment = s_.create("Environment")->addComponent<engine::Environment>();
+    applyTimeOfDay(*environment);
 
-    Thing ground;
-    ground.name = "Terrain";
-    ground.mesh = engine::meshes::Ground;
-    ground.texture = v_.terrainLayers.empty() ? std::string() : v_.terrainLayers[0];
-    ground.scale = {v_.terrainSize.x, 1, v_.terrainSize.y};
-    ground.collider = Thing::Body::Solid;
-    ground.size = {1, 0.1f, 1};
-    ground.center = {0, -0.05f, 0};
-    auto* terrainObject = thing(ground, nullptr);
+    // The terrain alone is the ground (a second ground in its plane would
+    // flicker against it); it spreads from its corner over +x and +z, so the
+    // corner goes half its size before the middle of the world.
+    auto* terrainObject = s_.create("Terrain");
+    terrainObject->transform().setLocalPosition(
+        {-0.5f * v_.terrainSize.x, 0, -0.5f * v_.terrainSize.y});
+    terrainObject->transform().setLocalScale({v_.terrainSize.x, 1, v_.terrainSize.y});
+    auto* ground = terrainObject->addComponent<engine::Collider>();
+    ground->size = {1, 0.1f, 1};
+    ground->center = {0.5f, -0.05f, 0.5f};
     auto* terrain = terrainObject->addComponent<engine::Terrain>();
     terrain->size = {v_.terrainSize.x, 10, v_.terrainSize.y};
     auto* layers = terrainObject->addComponent<check>();
@@ -140,6 +218,48 @@ void Builder::buildEnvironment() {
     rain_->setActive(false);
 
     cpSource_ = s_.create("CheckpointSound")->addComponent<engine::AudioSource>();
+}
+
+const TimeOfDay& Builder::timeOfDay() const {
+    const auto& all = v_.timesOfDay;
+    const bool known = time_ >= 0 && time_ < static_cast<int>(all.size());
+    return all[static_cast<std::size_t>(known ? time_ : v_.noon)];
+}
+
+void Builder::applyTimeOfDay(engine::Environment& env) {
+    time_ = engine::Prefs::getInt(keys::Time);
+    const TimeOfDay& t = timeOfDay();
+    env.sunDirection = t.sunDirection;
+    env.sunColor = t.sunColor;
+    env.sunIntensity = t.sunIntensity;
+    env.ambientColor = t.ambient;
+    env.skyColor = t.sky;
+    env.horizonColor = t.horizon;
+    env.fogColor = t.fog;
+    env.fogStart = t.fogStart;
+    env.fogEnd = t.fogEnd;
+    env.stars = t.stars;
+}
+
+void Builder::fitLamps() {
+    if (!timeOfDay().lights) return;
+    for (GameObject* car : vehicles_) {
+        GameObject* body = kit::childNamed(car, "Body");
+        if (!body) continue;
+        // The lenses glow; the lamp between them lights the road ahead.
+        auto lens = material("Headlight", {1, 0.97f, 0.85f});
+        lens->emission = {1.0f, 0.95f, 0.8f};
+        for (float x : {-0.36f, 0.36f})
+            kit::meshObject(s_, "Headlight", body, engine::meshes::Box, {x, 1.4f, 2.1f},
+                            {0.2f, 0.16f, 0.04f}, lens);
+        auto* beam = s_.create("Headlights", body);
+        beam->transform().setLocalPosition({0, 1.6f, 2.2f});
+        beam->transform().setLocalEulerAngles({9, 0, 0});
+        auto* lamp = beam->addComponent<engine::Lamp>();
+        lamp->range = 45;
+        lamp->angle = 32;
+        lamp->intensity = 2.2f;
+    }
 }
 
 void Builder::buildLevels() {
@@ -158,10 +278,32 @@ void Builder::buildLevel(GameObject* root, const Level& level) {
     truckSetPos_.push_back(level.truckSetPos
                                ? &marker("TruckSetPos", root, *level.truckSetPos)->transform()
                                : nullptr);
-    buildRoute(root, level);
+
+    // Fields, ditches and water lie in layers over the terrain, the road over
+    // them all, so no two surfaces share a plane. Their volumes stay where the
+    // level file puts them.
+    std::vector<Thing> objects = level.objects;
+    std::vector<std::size_t> flat;
+    std::vector<GroundPatch> patches;
+    for (std::size_t k = 0; k < objects.size(); ++k)
+        if (isFlat(objects[k].mesh)) {
+            flat.push_back(k);
+            patches.push_back(patchOf(objects[k]));
+        }
+    const std::vector<float> lifts = stackGroundPatches(patches);
+    float top = 0;
+    for (std::size_t n = 0; n < flat.size(); ++n) {
+        Thing& t = objects[flat[n]];
+        t.at.position.y += lifts[n];
+        if (t.collider != Thing::Body::None) t.center.y -= lifts[n] / std::max(t.scale.y, 1e-3f);
+        if (t.mesh == engine::meshes::Water && t.texture.empty()) t.texture = "water";
+        top = std::max(top, lifts[n]);
+    }
+    buildRoute(root, level, top + kGroundStep);
 
     Placement p1;
     p1.position = level.p1 ? *level.p1 : level.route.front().position;
+    p1.position.y = lookOf(level.route.front().kind).sight;
     marker("P1", root, p1);
 
     if (level.finish) {
@@ -179,43 +321,69 @@ void Builder::buildLevel(GameObject* root, const Level& level) {
         GameObject* cam = buildOnSite(root, *level.onSite);
         if (&level == currentLevel()) cameraOn_ = cam;
     }
-    for (const auto& t : level.objects) thing(t, root);
+    for (const auto& t : objects) thing(t, root);
 }
 
-void Builder::buildRoute(GameObject* root, const Level& level) {
+void Builder::buildRoute(GameObject* root, const Level& level, float roadLift) {
+    std::vector<glm::vec2> line{{level.start.position.x, level.start.position.z}};
+    for (const RoutePoint& stop : level.route) line.push_back({stop.position.x, stop.position.z});
+    const std::string roadMesh = roadMeshName(line, v_.roadWidth);
+    engine::defineMesh(roadMesh, engine::roadStrip(line, v_.roadWidth, v_.roadWidth / 2));
+    auto* road = s_.create("Road", root);
+    road->transform().setLocalPosition({0, roadLift, 0});
+    auto* roadLook = road->addComponent<engine::Renderer>();
+    roadLook->mesh = roadMesh;
+    roadLook->materials.push_back(material("Road", {1, 1, 1}, level.road));
+
     auto* container = s_.create("CheckPoints", root);
     glm::vec3 from = level.start.position;
     int k = 0;
     for (const RoutePoint& stop : level.route) {
         const float heading = stop.heading ? *stop.heading : headingTowards(from, stop.position);
-
-        Thing road;
-        road.name = "Road" + std::to_string(k);
-        road.mesh = engine::meshes::Road;
-        road.texture = level.road;
-        road.at.position = (from + stop.position) * 0.5f + glm::vec3(0, 0.02f, 0);
-        road.at.rotation = {0, headingTowards(from, stop.position), 0};
-        road.scale = {v_.roadWidth, 1, glm::length(stop.position - from) + v_.roadWidth};
-        thing(road, root);
-
         const StopLook look = lookOf(stop.kind);
         Thing t;
         t.name = look.name + std::to_string(k);
         t.tag = look.tag;
-        t.mesh = look.mesh;
-        t.color = look.color;
-        t.at.position = stop.position;
+        t.at.position = stop.position + glm::vec3(0, look.sight, 0);
         t.at.rotation = {0, heading, 0};
         t.collider = Thing::Body::Trigger;
         t.size = look.size;
-        t.center = look.center;
+        t.center = look.center - glm::vec3(0, look.sight, 0);
         // Only the first checkpoint shows; each one collected reveals the next.
         t.active = k == 0;
-        thing(t, container);
+        GameObject* o = thing(t, container);
+        buildStopLook(o, stop.kind, roadLift + kGroundStep);
 
         from = stop.position;
         ++k;
     }
+}
+
+void Builder::buildStopLook(GameObject* stop, RoutePoint::Kind kind, float paintLift) {
+    namespace m = engine::meshes;
+    const StopLook look = lookOf(kind);
+    const glm::vec3 ground(0, -look.sight, 0);
+    if (kind != RoutePoint::Kind::Parking) {
+        kit::meshObject(s_, "Look", stop, look.mesh, ground, glm::vec3(1),
+                        material(look.name, look.color));
+        // A column of light over the stop, seen from afar and from any side.
+        if (look.mesh == m::CheckpointRing)
+            kit::meshObject(s_, "Beacon", stop, m::Beacon, ground, {2.4f, 30, 2.4f},
+                            material(std::string(look.name) + "Beacon", look.color));
+        return;
+    }
+    // A parking bay: its lines on the road, and a target in the middle that
+    // lights while the vehicle stands in the bay.
+    kit::meshObject(s_, "Lines", stop, m::ParkingBay, ground + glm::vec3(0, paintLift, 0),
+                    glm::vec3(1), material("BayLines", {1, 0.9f, 0.2f}));
+    auto* target =
+        kit::meshObject(s_, "Target", stop, m::BayTarget,
+                        ground + glm::vec3(0, paintLift + kGroundStep, 0), {3, 1, 3},
+                        material("BayTarget", v_.bayTargetDim));
+    auto* light = stop->addComponent<BayLight>();
+    light->Target = target;
+    light->Dim = v_.bayTargetDim;
+    light->Lit = v_.bayTargetLit;
 }
 
 GameObject* Builder::buildOnSite(GameObject* root, const OnSite& site) {
@@ -223,7 +391,8 @@ GameObject* Builder::buildOnSite(GameObject* root, const OnSite& site) {
     cylinder.name = "Cylinder";
     cylinder.mesh = engine::meshes::Cylinder;
     cylinder.texture = "metal";
-    cylinder.at.position = site.cylinder;
+    // Standing on the ground (the mesh is centred): the guide arrow aims at its middle.
+    cylinder.at.position = site.cylinder + glm::vec3(0, 1.5f, 0);
     cylinder.scale = {2, 3, 2};
     cylinder.collider = Thing::Body::Solid;
     thing(cylinder, root);

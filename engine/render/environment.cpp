@@ -9,15 +9,21 @@ Environment* Environment::active() {
 }
 
 void Environment::makeRainy() {
-    sunIntensity = 0.45f;
-    sunColor = {0.85f, 0.88f, 0.92f};
-    ambientColor = {0.42f, 0.44f, 0.48f};
-    skyColor = {0.42f, 0.45f, 0.50f};
-    horizonColor = {0.60f, 0.63f, 0.66f};
+    // Greyed from the hour's own colours, so a rainy night stays night.
+    auto grey = [](glm::vec3 c, float keep) {
+        const float l = glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f));
+        return glm::vec3(l) + (c - glm::vec3(l)) * keep;
+    };
+    sunIntensity *= 0.45f;
+    sunColor = grey(sunColor, 0.4f);
+    ambientColor = grey(ambientColor, 0.5f);
+    skyColor = grey(skyColor, 0.25f) * 0.85f;
+    horizonColor = grey(horizonColor, 0.3f) * 0.8f;
     fog = true;
-    fogColor = {0.58f, 0.61f, 0.64f};
-    fogStart = 25;
-    fogEnd = 260;
+    fogColor = horizonColor;
+    fogStart = std::min(fogStart, 25.0f);
+    fogEnd = std::min(fogEnd, 260.0f);
+    stars = 0;
 }
 
 void Environment::makeDusk(float darkness) {

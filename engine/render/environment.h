@@ -22,10 +22,12 @@ class Environment : public Component {
     glm::vec3 fogColor{0.75f, 0.84f, 0.92f};
     float fogStart = 120;  ///< metres from the camera where fog begins
     float fogEnd = 600;    ///< metres where it hides everything
+    float stars = 0;       ///< stars in the sky: 0 none, 1 a clear night
 
     /// The first live environment, or nullptr.
     static Environment* active();
-    /// Turns this environment into an overcast, rainy one (greyer light, nearer fog).
+    /// Turns this environment into an overcast, rainy one (greyer, dimmer light at
+    /// whatever hour it was, nearer fog, no stars).
     void makeRainy();
     /// Turns this environment into an evening or night one: `darkness` 0 (day) to 1 (night).
     void makeDusk(float darkness);
@@ -41,6 +43,7 @@ class Environment : public Component {
         v("fogColor", fogColor);
         v("fogStart", fogStart);
         v("fogEnd", fogEnd);
+        v("stars", stars);
     }
 };
 

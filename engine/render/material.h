@@ -23,9 +23,11 @@ struct Material {
     std::shared_ptr<const Texture> mainTexture;
     glm::vec2 mainTextureOffset{0};
     glm::vec2 mainTextureScale{1};
+    glm::vec3 emission{0};  ///< light of its own, added whatever lights it (a lit window)
 
     void fields(FieldVisitor& v) {
         v("mainTextureOffset", mainTextureOffset);
+        v("emission", emission);
         FieldRef tex;
         tex.get = [this] { return Value(mainTexture ? mainTexture->name : std::string()); };
         tex.set = [](const Value&) { throw ValueError("a texture is set by the game"); };

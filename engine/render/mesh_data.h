@@ -26,7 +26,8 @@ struct MeshData {
     std::vector<Part> parts;
     bool worldUV = false;      ///< texture coordinates come from world x, z (ground)
     bool stretchV = false;     ///< v repeats with the object's length over its width (roads)
-    bool translucent = false;  ///< drawn after opaque meshes, blended (water)
+    bool translucent = false;  ///< drawn after opaque meshes, blended (water, beams of light)
+    bool water = false;        ///< moving ripples and the sky's reflection
     bool emissive = false;     ///< not shaded by the sun (glowing markers)
     glm::vec3 boundsMin{0}, boundsMax{0};
 
@@ -35,6 +36,12 @@ struct MeshData {
 
 /// The mesh of that name, built on first use and shared; null for an unknown name.
 std::shared_ptr<const MeshData> buildMesh(std::string_view name);
+
+/// Makes a mesh the game shapes at run time (a level's road) known to
+/// buildMesh under `name`, for the rest of the process like every mesh.
+/// Returns false, keeping the first mesh, when the name is taken: give
+/// different shapes different names.
+bool defineMesh(std::string_view name, MeshData data);
 
 /// Builds meshes from shapes; every shape goes into the current part.
 class MeshBuilder {

@@ -1,5 +1,6 @@
 // The meshes of meshes.h, built from primitive shapes. Vehicles face +z.
 #include <glm/gtc/matrix_transform.hpp>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <string>
@@ -104,6 +105,7 @@ void garage(MeshBuilder& b) {
     b.box({0, 5.1f, 0}, {12.8f, 0.25f, 10.8f});  // roof
     b.color(vec3(0.95f, 0.75f, 0.15f));
     b.box({0, 4.8f, -5}, {12, 0.4f, 0.3f});  // lintel
+    b.part(2);
     b.color(vec3(0.9f, 0.9f, 0.85f));
     for (float x : {-3.0f, 0.0f, 3.0f}) b.box({x, 4.7f, 0}, {1.2f, 0.05f, 0.3f});  // lamps
 }
@@ -118,9 +120,13 @@ void houseShape(MeshBuilder& b, vec3 size, vec3 wall, vec3 roofColor) {
     b.prism({{-w, y0}, {w, y0}, {0, y1}}, -size.z * 0.52f, size.z * 0.52f);
     b.color(kDark);
     b.box({0, 1.1f, -size.z / 2 - 0.02f}, {1.4f, 2.2f, 0.06f});  // door
+    b.part(2);
     b.color(vec3(0.55f, 0.75f, 0.9f));
     for (float x : {-size.x * 0.3f, size.x * 0.3f})
         b.box({x, size.y * 0.42f, -size.z / 2 - 0.02f}, {1.2f, 1.0f, 0.06f});
+    for (float side : {-1.0f, 1.0f})
+        for (float z : {-size.z * 0.25f, size.z * 0.25f})
+            b.box({side * (size.x / 2 + 0.02f), size.y * 0.42f, z}, {0.06f, 1.0f, 1.2f});
 }
 
 void person(MeshBuilder& b) {
@@ -137,11 +143,62 @@ void person(MeshBuilder& b) {
     b.box({0.32f, 1.15f, 0}, {0.12f, 0.6f, 0.14f});
 }
 
+// A flat ring (or disc, inner 0) on the ground at height y.
+void flatRing(MeshBuilder& b, float inner, float outer, float y, int sides) {
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+        auto at = [y](float r, float a) { return vec3(std::cos(a) * r, y, std::sin(a) * r); };
+        // Started on the outer edge, so a disc's first edge is never of zero length.
+        b.quad(at(outer, a0), at(inner, a0), at(inner, a1), at(outer, a1));
+    }
+}
+
+// The guide arrow: a thick arrow lying flat, its top brighter than its sides
+// and its underside darker, so its shape and direction read from above, from
+// behind and from the side alike.
+void arrow(MeshBuilder& b) {
+    const float top = 0.12f, bottom = -0.12f;
+    const std::vector<std::vector<vec2>> pieces = {
+        {{-0.13f, -0.5f}, {0.13f, -0.5f}, {0.13f, -0.08f}, {-0.13f, -0.08f}},  // shaft
+        {{-0.45f, -0.1f}, {0.45f, -0.1f}, {0.0f, 0.5f}},                         // head
+    };
+    for (const auto& outline : pieces) {
+        const std::size_t n = outline.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const vec2 p = outline[i], q = outline[(i + 1) % n];
+            b.color(vec3(0.62f));
+            b.quad({p.x, bottom, p.y}, {p.x, top, p.y}, {q.x, top, q.y}, {q.x, bottom, q.y});
+        }
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const vec2 a = outline[0], c = outline[i], d = outline[i + 1];
+            b.color(vec3(1));
+            b.quad({a.x, top, a.y}, {d.x, top, d.y}, {c.x, top, c.y}, {c.x, top, c.y});
+            b.color(vec3(0.38f));
+            b.quad({a.x, bottom, a.y}, {c.x, bottom, c.y}, {d.x, bottom, d.y}, {d.x, bottom, d.y});
+        }
+    }
+}
+
+void beacon(MeshBuilder& b) {
+    const int sides = 16;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+        const vec3 p0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f),
+            p1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
+        // Bright at the foot, fading out at the top.
+        b.color(vec4(1, 1, 1, 0.55f));
+        const vec3 up(0, 1, 0);
+        b.quad(p0, p0 + up * 0.35f, p1 + up * 0.35f, p1);
+        b.color(vec4(1, 1, 1, 0.3f));
+        b.quad(p0 + up * 0.35f, p0 + up, p1 + up, p1 + up * 0.35f);
+    }
+}
+
 void markers(MeshBuilder& b, std::string_view n) {
     using namespace meshes;
     if (n == CheckpointRing) {
         b.color(vec3(1.0f, 0.85f, 0.15f));
-        b.torus({0, 3.25f, 0}, 3.0f, 0.25f, 40, 8);
+        b.torus({0, 3.4f, 0}, 3.0f, 0.38f, 40, 10);
         b.color(vec3(0.3f));
         b.box({-2.0f, 0.25f, 0}, {0.6f, 0.5f, 0.6f});
         b.box({2.0f, 0.25f, 0}, {0.6f, 0.5f, 0.6f});
@@ -152,18 +209,22 @@ void markers(MeshBuilder& b, std::string_view n) {
         b.box({0, 4.6f, 0}, {8.4f, 1.0f, 0.15f});
     } else if (n == ParkingBay) {
         b.color(vec3(1.0f, 0.9f, 0.2f));
-        b.box({-2, 0.01f, 0}, {0.15f, 0.02f, 7});
-        b.box({2, 0.01f, 0}, {0.15f, 0.02f, 7});
-        b.box({0, 0.01f, 3.5f}, {4.15f, 0.02f, 0.15f});
-        b.box({0, 0.01f, -3.5f}, {4.15f, 0.02f, 0.15f});
+        const float w = 0.25f, h = 0.02f;
+        b.box({-2, h / 2, 0}, {w, h, 7});
+        b.box({2, h / 2, 0}, {w, h, 7});
+        b.box({0, h / 2, 3.5f - w / 2}, {4 + w, h, w});  // the far end
+        // Corner marks at the open end show where the bay begins.
+        for (float x : {-1.55f, 1.55f}) b.box({x, h / 2, -3.5f + w / 2}, {0.65f, h, w});
+    } else if (n == BayTarget) {
+        b.color(vec3(1));
+        flatRing(b, 0.38f, 0.5f, 0.005f, 32);
+        flatRing(b, 0.0f, 0.16f, 0.005f, 24);
+        b.color(vec3(0.55f));
+        flatRing(b, 0.16f, 0.38f, 0.005f, 32);
+    } else if (n == Beacon) {
+        beacon(b);
     } else if (n == Arrow) {
-        b.color(vec3(1.0f, 0.55f, 0.05f));
-        // Outline in x-y, pointing up +y; then laid flat so it points along +z.
-        b.transform(glm::rotate(glm::mat4(1), kPi / 2, vec3(1, 0, 0)));
-        // Shaft and head as two convex pieces (a fan only fills convex outlines).
-        b.prism({{-0.18f, -0.5f}, {0.18f, -0.5f}, {0.18f, 0.02f}, {-0.18f, 0.02f}}, -0.06f, 0.06f);
-        b.prism({{-0.38f, 0.0f}, {0.38f, 0.0f}, {0.0f, 0.5f}}, -0.06f, 0.06f);
-        b.transform(glm::mat4(1));
+        arrow(b);
     }
 }
 
@@ -218,12 +279,22 @@ void scenery(MeshBuilder& b, std::string_view n) {
     }
 }
 
+std::mutex cacheLock;
+// Built and defined meshes, kept for the process: the window build keys its
+// GPU copies by their address.
+std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> cache;
+
 }  // namespace
 
+bool defineMesh(std::string_view name, MeshData data) {
+    std::lock_guard<std::mutex> guard(cacheLock);
+    if (meshes::known(name) || cache.count(name)) return false;
+    cache.emplace(std::string(name), std::make_shared<const MeshData>(std::move(data)));
+    return true;
+}
+
 std::shared_ptr<const MeshData> buildMesh(std::string_view name) {
-    static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> cache;
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(cacheLock);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (!meshes::known(name)) return nullptr;
     MeshBuilder b;
@@ -241,10 +312,11 @@ std::shared_ptr<const MeshData> buildMesh(std::string_view name) {
             v.uv = flatXZ ? glm::vec2(v.position.x + 0.5f, v.position.z + 0.5f)
                           : glm::vec2(v.position.x + 0.5f, v.position.y + 0.5f);
     data->worldUV = name == meshes::Ground || name == meshes::Water;
-    data->translucent = name == meshes::Water;
+    data->translucent = name == meshes::Water || name == meshes::Beacon;
+    data->water = name == meshes::Water;
     data->stretchV = name == meshes::Road;
-    data->emissive =
-        name == meshes::CheckpointRing || name == meshes::ParkingBay || name == meshes::Arrow;
+    data->emissive = name == meshes::CheckpointRing || name == meshes::ParkingBay ||
+                     name == meshes::BayTarget || name == meshes::Beacon || name == meshes::Arrow;
     cache.emplace(std::string(name), data);
     return data;
 }

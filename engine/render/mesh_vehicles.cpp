@@ -56,9 +56,13 @@ void tractor(MeshBuilder& b) {
         for (float z : {-0.05f, -1.45f}) b.box({x, 2.3f, z}, {0.08f, 1.4f, 0.08f});  // cab posts
     b.box({0, 1.1f, 2.07f}, {0.9f, 0.7f, 0.04f});                                    // grille
     b.box({0, 1.3f, -0.75f}, {0.7f, 0.15f, 0.6f});                                   // seat
-    b.color(kGlass);
-    b.box({0, 2.3f, -0.05f}, {1.4f, 1.3f, 0.03f});  // front glass
-    b.box({0, 2.3f, -1.45f}, {1.4f, 1.3f, 0.03f});  // back glass
+    // The cab is open at the back and its windscreen light, so from behind the
+    // road shows through the cab instead of a dark slab.
+    b.color(vec3(0.5f, 0.64f, 0.74f));
+    b.box({0, 2.3f, -0.05f}, {1.4f, 1.3f, 0.03f});  // windscreen
+    b.color(kTrim);
+    b.box({0, 1.75f, -1.45f}, {1.4f, 0.2f, 0.06f});  // rear rail
+    b.box({0, 1.75f, -0.85f}, {0.6f, 0.7f, 0.1f});   // seat back
     b.color(kChrome);
     b.cylinder({0.35f, 2.2f, 1.6f}, 0.06f, 1.4f, 8);  // exhaust
     b.color(kLamp);

@@ -11,7 +11,7 @@ const std::vector<std::string_view>& names() {
         Trailer, CargoBox, CargoBarrel, CargoSack, HayBale,        Tree,         Pine,
         Bush,    Rock,     Fence,       Garage,    House,          Barn,         Silo,
         Ramp,    Person,   TrafficCone, Podium,    CheckpointRing, FinishMarker, ParkingBay,
-        Arrow,   Ground,   Road,        Water};
+        BayTarget, Beacon, Arrow,   Ground,   Road,        Water};
     return all;
 }
 

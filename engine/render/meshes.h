@@ -55,9 +55,10 @@ inline constexpr std::string_view Bush = "bush";    ///< 1.2 m tall
 inline constexpr std::string_view Rock = "rock";    ///< about 1 m across
 inline constexpr std::string_view Fence = "fence";  ///< one 4 m section along x, 1.2 m tall
 inline constexpr std::string_view Garage =
-    "garage";  ///< open-fronted shed, 12 x 5 x 10, opening toward -z
-inline constexpr std::string_view House = "house";    ///< farmhouse, 8 x 7 x 8
-inline constexpr std::string_view Barn = "barn";      ///< red barn, 12 x 9 x 16
+    "garage";  ///< open-fronted shed, 12 x 5 x 10, opening toward -z; part 2 its lamps
+inline constexpr std::string_view House =
+    "house";  ///< farmhouse, 8 x 7 x 8; part 2 its windows
+inline constexpr std::string_view Barn = "barn";  ///< red barn, 12 x 9 x 16; part 2 its windows
 inline constexpr std::string_view Silo = "silo";      ///< 4 m across, 12 m tall
 inline constexpr std::string_view Ramp = "ramp";      ///< wedge 1 x 1 x 1 rising toward +z
 inline constexpr std::string_view Person = "person";  ///< a passenger, 1.8 m tall
@@ -66,11 +67,16 @@ inline constexpr std::string_view Podium = "podium";  ///< garage turntable, rad
 
 // Level markers.
 inline constexpr std::string_view CheckpointRing =
-    "checkpoint_ring";  ///< glowing upright hoop, 6 m across, base on the ground
+    "checkpoint_ring";  ///< glowing upright hoop, 6 m across, its middle 3.4 m up, facing z
 inline constexpr std::string_view FinishMarker = "finish_marker";  ///< chequered arch, 8 m wide
 inline constexpr std::string_view ParkingBay =
-    "parking_bay";                                  ///< painted rectangle 4 x 7 on the ground
-inline constexpr std::string_view Arrow = "arrow";  ///< guide arrow pointing along +z, 1 m long
+    "parking_bay";  ///< painted lines of a 4 x 7 bay on the ground, opening toward -z
+inline constexpr std::string_view BayTarget =
+    "bay_target";  ///< painted target of rings, radius 0.5, flat on the ground
+inline constexpr std::string_view Beacon =
+    "beacon";  ///< column of light, radius 0.5, 1 m tall from its base, fading upward
+inline constexpr std::string_view Arrow =
+    "arrow";  ///< solid guide arrow pointing along +z, 1 m long, 0.9 wide, 0.24 thick
 
 // Ground.
 inline constexpr std::string_view Ground =

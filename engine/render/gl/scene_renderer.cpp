@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
+#include "engine/render/lamp.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
@@ -147,6 +148,7 @@ void SceneRenderer::drawSky(const Camera* cam, const Environment& env, glm::ivec
     const glm::vec3 sun = env.sunColor * env.sunIntensity;
     glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(sun));
     glUniform1i(loc(skyProgram_, "uFlat"), cam ? 0 : 1);
+    glUniform1f(loc(skyProgram_, "uStars"), env.stars);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -233,10 +235,35 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     glUniform1i(loc(p, "uTex"), 0);
     glUniform1i(loc(p, "uTex2"), 1);
     glUniform1f(loc(p, "uWorldTile"), 8.0f);
+    {
+        // The first few live lamps light the world.
+        glm::vec3 pos[Lamp::kMostDrawn], dir[Lamp::kMostDrawn], colour[Lamp::kMostDrawn];
+        float range[Lamp::kMostDrawn], cosCone[Lamp::kMostDrawn];
+        int n = 0;
+        for (auto* lamp : Engine::current().all<Lamp>()) {
+            if (n == Lamp::kMostDrawn) break;
+            if (!lamp->isActiveAndEnabled()) continue;
+            pos[n] = lamp->transform().position();
+            dir[n] = glm::normalize(lamp->transform().forward());
+            colour[n] = lamp->color * lamp->intensity;
+            range[n] = std::max(1.0f, lamp->range);
+            cosCone[n] = std::cos(glm::radians(std::clamp(lamp->angle, 1.0f, 89.0f)));
+            ++n;
+        }
+        glUniform1i(loc(p, "uLampCount"), n);
+        if (n > 0) {
+            glUniform3fv(loc(p, "uLampPos"), n, glm::value_ptr(pos[0]));
+            glUniform3fv(loc(p, "uLampDir"), n, glm::value_ptr(dir[0]));
+            glUniform3fv(loc(p, "uLampColor"), n, glm::value_ptr(colour[0]));
+            glUniform1fv(loc(p, "uLampRange"), n, range);
+            glUniform1fv(loc(p, "uLampCos"), n, cosCone);
+        }
+    }
     const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"),
                 uColor = loc(p, "uColor"), uScale = loc(p, "uUvScale"),
                 uOffset = loc(p, "uUvOffset"), uWorldUV = loc(p, "uWorldUV"),
                 uStretch = loc(p, "uStretchV"), uEmissive = loc(p, "uEmissive"),
+                uEmission = loc(p, "uEmission"),
                 uWater = loc(p, "uWater"), uLayers = loc(p, "uLayers"), uTile2 = loc(p, "uTile2"),
                 uTile = loc(p, "uWorldTile");
 
@@ -254,7 +281,8 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
         glUniform1i(uWorldUV, it.mesh->worldUV ? 1 : 0);
         glUniform1f(uStretch, it.mesh->stretchV ? it.stretchV : 1.0f);
         glUniform1i(uEmissive, it.mesh->emissive ? 1 : 0);
-        glUniform1i(uWater, it.mesh->translucent ? 1 : 0);
+        glUniform3fv(uEmission, 1, glm::value_ptr(m ? m->emission : glm::vec3(0)));
+        glUniform1i(uWater, it.mesh->water ? 1 : 0);
         glUniform1i(uLayers, layers);
         glActiveTexture(GL_TEXTURE0);
         GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->picture) : 0;
