@@ -300,6 +300,7 @@ void Builder::buildLevel(GameObject* root, const Level& level) {
         top = std::max(top, lifts[n]);
     }
     buildRoute(root, level, top + kGroundStep);
+    paintLift_ = top + 2 * kGroundStep;
 
     Placement p1;
     p1.position = level.p1 ? *level.p1 : level.route.front().position;
@@ -400,13 +401,13 @@ GameObject* Builder::buildOnSite(GameObject* root, const OnSite& site) {
     Thing check;
     check.name = "ThirdCheck";
     check.tag = "ThirdCheck";
-    check.mesh = engine::meshes::ParkingBay;
-    check.color = {0.3f, 1.0f, 0.4f};
     check.at.position = site.check;
     check.collider = Thing::Body::Trigger;
     check.size = {6, 4, 6};
     check.center = {0, 2, 0};
-    thing(check, root);
+    // Its lines are painted on the road, not in the terrain's plane.
+    kit::meshObject(s_, "Lines", thing(check, root), engine::meshes::ParkingBay,
+                    {0, paintLift_, 0}, glm::vec3(1), material("ThirdCheck", {0.3f, 1.0f, 0.4f}));
 
     auto* cam = marker("CameraOn", root, site.camera);
     cam->addComponent<engine::Camera>()->depth = 3;

@@ -209,7 +209,7 @@ void markers(MeshBuilder& b, std::string_view n) {
         b.box({0, 4.6f, 0}, {8.4f, 1.0f, 0.15f});
     } else if (n == ParkingBay) {
         b.color(vec3(1.0f, 0.9f, 0.2f));
-        const float w = 0.25f, h = 0.02f;
+        const float w = 0.25f, h = 0.005f;
         b.box({-2, h / 2, 0}, {w, h, 7});
         b.box({2, h / 2, 0}, {w, h, 7});
         b.box({0, h / 2, 3.5f - w / 2}, {4 + w, h, w});  // the far end

@@ -40,7 +40,8 @@ TEST(MeshesTest, UnknownNamesBuildNothing) {
 // what back-face culling relies on (a wrong winding makes a face vanish).
 TEST(MeshesTest, TrianglesWindTheWayTheirNormalsPoint) {
     for (auto name : {meshes::Box, meshes::Cylinder, meshes::Sphere, meshes::Ring, meshes::Cone,
-                      meshes::Plane, meshes::Quad, meshes::Arrow, meshes::Ramp}) {
+                      meshes::Plane, meshes::Quad, meshes::Arrow, meshes::Ramp, meshes::BayTarget,
+                      meshes::Beacon, meshes::ParkingBay, meshes::CheckpointRing}) {
         auto m = engine::buildMesh(name);
         int agree = 0, total = 0;
         for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3) {

@@ -1,0 +1,316 @@
+// The gameplay scene's world as the player sees it: built by the real
+// builders from the shipped level files, through the splash as the game runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/lamp.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_data.h"
+#include "engine/services/prefs.h"
+#include "missions/game_play.h"
+#include "platform/vehicle/bullet_vehicle_package.h"
+#include "scenes/bay_light.h"
+#include "scenes/gameplay_build.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Prefs;
+
+constexpr int kLevels = 14;
+
+GameObject* childNamed(GameObject* parent, const std::string& name) {
+    if (!parent) return nullptr;
+    for (auto* t : parent->transform().children())
+        if (t->gameObject().name == name) return &t->gameObject();
+    return nullptr;
+}
+
+void eachBelow(GameObject* o, const std::function<void(GameObject&)>& f) {
+    f(*o);
+    for (auto* t : o->transform().children()) eachBelow(&t->gameObject(), f);
+}
+
+glm::vec2 ground(glm::vec3 p) {
+    return {p.x, p.z};
+}
+
+class GameplayWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Prefs::close();  // a fresh install
+        platform::vehicle::installBulletVehicles(e);  // the physics the game runs on
+        scenes::registerAll(e);
+        e.loadSceneNow(0);
+        frames(186);  // the splash hands over to the menu
+    }
+    void TearDown() override { Prefs::close(); }
+    void frames(int n) {
+        for (int k = 0; k < n; ++k) e.frame(1.0 / 60.0);
+    }
+    /// Level `level` at the stored time of day `time`, its first frames run.
+    GamePlay& play(int level, int time = 1) {
+        Prefs::setInt("Level", level);
+        Prefs::setInt("MissionCheck", kLevels - 1);
+        Prefs::setInt("Time", time);
+        e.loadSceneNow(2);
+        frames(2);
+        GamePlay* gp = e.findLive<GamePlay>();
+        EXPECT_NE(gp, nullptr) << "level " << level << " runs on the checkpoint controller";
+        return *gp;
+    }
+    GameObject* levelRoot(int level) { return e.find("Levels")->child(level); }
+    engine::Camera& chase(GamePlay& gp) {
+        return *gp.DriveCamera->getComponent<engine::Camera>();
+    }
+
+    engine::Engine e;
+};
+
+// Where a world point lands on the screen of a 16:9 picture from `cam`, in
+// units of the screen's height (x to the right, y up, the middle at 0);
+// `ahead` is false for a point behind the camera.
+struct OnScreen {
+    glm::vec2 at;
+    bool ahead;
+};
+constexpr float kAspect = 16.0f / 9.0f;
+OnScreen project(const engine::Camera& cam, glm::vec3 world) {
+    const glm::vec4 c = cam.projection(kAspect) * cam.view() * glm::vec4(world, 1);
+    return {glm::vec2(c.x / c.w * kAspect, c.y / c.w) * 0.5f, c.w > 0};
+}
+
+TEST_F(GameplayWorld, FromTheChaseCameraTheArrowPointsAtTheTargetWithAReadableLength) {
+    GamePlay& gp = play(2);
+    ASSERT_NE(gp.Arrow, nullptr);
+    engine::Camera& cam = chase(gp);
+    GameObject* marker = e.create("Goal");
+    const engine::Transform& car = gp.transform();
+    struct Case {
+        const char* what;
+        float bearing, distance;  // degrees right of the vehicle's heading, metres
+    };
+    const Case cases[] = {{"straight ahead", 0, 40},   {"far ahead", 0, 150},
+                          {"half right", 45, 40},      {"right", 90, 30},
+                          {"left", -70, 35},           {"close ahead", 0, 12},
+                          {"slightly left", -15, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float b = glm::radians(c.bearing);
+        const glm::vec3 offset = car.rotation() * glm::vec3(std::sin(b), 0, std::cos(b));
+        glm::vec3 at = car.position() + offset * c.distance;
+        at.y = scenes::gameplay::kRingSight;  // where a ring's middle is
+        marker->transform().setPosition(at);
+        gp.target = marker;
+        frames(1);
+        const engine::Transform& arrow = gp.Arrow->transform();
+        const OnScreen tail = project(cam, arrow.transformPoint({0, 0, -0.5f}));
+        const OnScreen tip = project(cam, arrow.transformPoint({0, 0, 0.5f}));
+        const OnScreen goal = project(cam, at);
+        ASSERT_TRUE(tail.ahead && tip.ahead && goal.ahead);
+        const glm::vec2 points = tip.at - tail.at;
+        const glm::vec2 toward = goal.at - 0.5f * (tip.at + tail.at);
+        EXPECT_GE(glm::length(points), 0.05f) << "shorter than a twentieth of the screen";
+        const float off = glm::degrees(std::acos(glm::clamp(
+            glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
+        EXPECT_LT(off, 20) << "degrees between where it points and where the target is";
+        // Above the vehicle on the screen, not hidden behind it.
+        EXPECT_GT(0.5f * (tip.at.y + tail.at.y), project(cam, car.position()).at.y + 0.1f);
+    }
+}
+
+TEST_F(GameplayWorld, TheChaseCameraShowsTheRoadAheadOverTheVehicle) {
+    for (int level : {1, 2, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GamePlay& gp = play(level);
+        engine::Camera& cam = chase(gp);
+        ASSERT_TRUE(gp.DriveCamera->activeInHierarchy());
+        const engine::Transform& car = gp.transform();
+        // The top of the cab, the highest point of the vehicle.
+        GameObject* body = childNamed(&gp.gameObject(), "Body");
+        auto mesh = engine::buildMesh(body->getComponent<engine::Renderer>()->mesh);
+        const glm::vec3 roof = body->transform().transformPoint(
+            {0, mesh->boundsMax.y, 0.5f * (mesh->boundsMin.z + mesh->boundsMax.z)});
+        const float roofOnScreen = project(cam, roof).at.y;
+        EXPECT_LT(roofOnScreen, -0.02f) << "the vehicle keeps to the lower half";
+        // The road 15 m ahead of the bonnet already shows above the cab, and
+        // the first target stands in the middle of the screen, clear of it.
+        const glm::vec3 road = car.position() + car.forward() * 17.0f;
+        EXPECT_GT(project(cam, road).at.y, roofOnScreen);
+        const OnScreen first = project(cam, gp.target->transform().position());
+        ASSERT_TRUE(first.ahead);
+        EXPECT_GT(first.at.y, roofOnScreen + 0.05f);
+        EXPECT_LT(std::abs(first.at.x), 0.35f) << "not out by the buttons on the right";
+        EXPECT_LT(first.at.y, 0.35f) << "below the top bar";
+    }
+}
+
+TEST_F(GameplayWorld, TheTowBarLiesLowAlongTheVehicleInsteadOfStandingUpBehindIt) {
+    GamePlay& gp = play(1);
+    ASSERT_TRUE(gp.join2->activeInHierarchy());
+    auto mesh = engine::buildMesh(gp.join2->getComponent<engine::Renderer>()->mesh);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : mesh->vertices) {
+        // In the vehicle's own frame: x across, y up, z along.
+        const glm::vec3 p = gp.transform().inverseTransformPoint(
+            gp.join2->transform().transformPoint(v.position));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    EXPECT_GT(hi.z - lo.z, 1.5f);
+    EXPECT_LT(hi.y - lo.y, 0.4f);
+    EXPECT_LT(hi.x - lo.x, 0.4f);
+}
+
+TEST_F(GameplayWorld, EveryRingFacesTheRoadIntoItAndHasABeaconSeenFromAfar) {
+    play(2);
+    int rings = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GameObject* root = levelRoot(level);
+        glm::vec2 from = ground(childNamed(root, "PlayerStartingPoint")->transform().position());
+        GameObject* stops = childNamed(root, "CheckPoints");
+        ASSERT_NE(stops, nullptr);
+        for (int k = 0; k < stops->transform().childCount(); ++k) {
+            GameObject* stop = stops->child(k);
+            const glm::vec2 at = ground(stop->transform().position());
+            if (stop->tag == "CheckPoints" || stop->tag == "CheckPoint2") {
+                SCOPED_TRACE(stop->name);
+                ++rings;
+                const glm::vec2 road = glm::normalize(at - from);
+                const glm::vec2 facing = glm::normalize(ground(stop->transform().forward()));
+                EXPECT_GT(std::abs(glm::dot(road, facing)), std::cos(glm::radians(10.0f)));
+                GameObject* beacon = childNamed(stop, "Beacon");
+                ASSERT_NE(beacon, nullptr);
+                EXPECT_GE(beacon->transform().localScale().y, 20);
+                EXPECT_GE(beacon->transform().localScale().x, 2);
+            }
+            from = at;
+        }
+    }
+    EXPECT_GT(rings, 30);
+}
+
+TEST_F(GameplayWorld, AParkingBayIsPaintedAndItsTargetLightsOnlyWhileTheVehicleIsInIt) {
+    GamePlay& gp = play(1);
+    GameObject* bay = nullptr;
+    GameObject* stops = childNamed(levelRoot(1), "CheckPoints");
+    for (int k = 0; k < stops->transform().childCount(); ++k)
+        if (stops->child(k)->tag == "Bus_Park") bay = stops->child(k);
+    ASSERT_NE(bay, nullptr);
+    ASSERT_NE(childNamed(bay, "Lines"), nullptr);
+    GameObject* target = childNamed(bay, "Target");
+    ASSERT_NE(target, nullptr);
+    auto* light = bay->getComponent<BayLight>();
+    ASSERT_NE(light, nullptr);
+    auto colour = [&] { return target->getComponent<engine::Renderer>()->material()->color; };
+
+    bay->setActive(true);  // as when the checkpoints before it are collected
+    frames(3);
+    EXPECT_FALSE(light->lit());
+    EXPECT_EQ(colour(), light->Dim);
+    // The vehicle drives into the bay...
+    engine::Transform& car = gp.transform();
+    const glm::vec3 outside = car.position();
+    glm::vec3 inBay = bay->transform().position();
+    inBay.y = outside.y;
+    car.setPosition(inBay);
+    frames(10);
+    EXPECT_GT(gp.time, 0) << "the controller counts the stay";
+    EXPECT_TRUE(light->lit());
+    EXPECT_EQ(colour(), light->Lit);
+    // ...and leaves it before it counts as parked.
+    car.setPosition(outside);
+    frames(10);
+    EXPECT_FALSE(light->lit());
+    EXPECT_EQ(colour(), light->Dim);
+    EXPECT_EQ(gp.counter, 0);
+}
+
+TEST_F(GameplayWorld, NoTwoGroundSurfacesOfALevelLieInOnePlane) {
+    play(2);
+    GameObject* terrain = e.find("Terrain");
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->getComponent<engine::Renderer>(), nullptr)
+        << "the terrain draws the ground, once";
+    struct Surface {
+        std::string name;
+        glm::vec2 min, max;
+        float y;
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<Surface> flat;
+        eachBelow(levelRoot(level), [&](GameObject& o) {
+            auto* r = o.getComponent<engine::Renderer>();
+            if (!r) return;
+            auto mesh = engine::buildMesh(r->mesh);
+            ASSERT_TRUE(mesh) << o.name;
+            if (mesh->boundsMax.y - mesh->boundsMin.y > 0.05f) return;  // not lying flat
+            const glm::mat4 m = o.transform().localToWorld();
+            Surface s{o.name, glm::vec2(1e9f), glm::vec2(-1e9f), 0};
+            for (const auto& v : mesh->vertices) {
+                const glm::vec3 w = glm::vec3(m * glm::vec4(v.position, 1));
+                s.min = glm::min(s.min, ground(w));
+                s.max = glm::max(s.max, ground(w));
+                s.y = std::max(s.y, w.y);
+            }
+            flat.push_back(s);
+        });
+        EXPECT_GE(flat.size(), 1u) << "at least its road";
+        for (std::size_t a = 0; a < flat.size(); ++a) {
+            EXPECT_GE(flat[a].y, 0.02f) << flat[a].name << " lies in the terrain's plane";
+            for (std::size_t b = a + 1; b < flat.size(); ++b) {
+                const Surface &p = flat[a], &q = flat[b];
+                const bool overlap = p.min.x < q.max.x && q.min.x < p.max.x &&
+                                     p.min.y < q.max.y && q.min.y < p.max.y;
+                if (overlap) {
+                    EXPECT_GE(std::abs(p.y - q.y), 0.02f) << p.name << " and " << q.name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GameplayWorld, AtNightTheSkyIsDarkTheHeadlightsAreOnAndWindowsAreLit) {
+    auto litWindows = [&] {
+        int lit = 0;
+        for (auto* r : e.all<engine::Renderer>())
+            if (r->isActiveAndEnabled())
+                for (const auto& m : r->materials) lit += m && glm::length(m->emission) > 0.1f;
+        return lit;
+    };
+    auto lamps = [&] {
+        int n = 0;
+        for (auto* l : e.all<engine::Lamp>()) n += l->isActiveAndEnabled();
+        return n;
+    };
+    play(2, 1);  // noon
+    const glm::vec3 noonSky = engine::Environment::active()->skyColor;
+    const float noonSun = engine::Environment::active()->sunIntensity;
+    EXPECT_EQ(lamps(), 0);
+    EXPECT_EQ(litWindows(), 0);
+    EXPECT_EQ(engine::Environment::active()->stars, 0);
+
+    play(2, 3);  // night
+    const engine::Environment& night = *engine::Environment::active();
+    EXPECT_LT(glm::length(night.skyColor), 0.3f * glm::length(noonSky));
+    EXPECT_LT(night.sunIntensity, 0.5f * noonSun);
+    EXPECT_GT(night.stars, 0);
+    EXPECT_GE(lamps(), 1) << "the vehicle's headlights";
+    EXPECT_GE(litWindows(), 2) << "the headlight lenses and the house's windows";
+
+    play(2, 7);  // a time the menu never stores: noon
+    EXPECT_EQ(engine::Environment::active()->skyColor, noonSky);
+    EXPECT_EQ(lamps(), 0);
+}
+
+}  // namespace
