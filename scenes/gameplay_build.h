@@ -227,8 +227,9 @@ class Builder {
         engine::Button *steerChoice = nullptr, *tiltChoice = nullptr, *buttonsChoice = nullptr;
     } ui_;
     engine::GameObject* cameraOn_ = nullptr;
-    int time_ = 0;          // the stored "Time", read when the world is built
-    float paintLift_ = 0;  // the height of paint on the road of the level being built  // the on-site camera of the current level
+    int time_ = 0;         // the stored "Time", read when the world is built
+    float paintLift_ = 0;  // the height of paint on the road of the level being built  // the
+                           // on-site camera of the current level
     std::vector<engine::GameObject*> vehicles_;
 };
 

@@ -67,18 +67,17 @@ StopLook lookOf(RoutePoint::Kind kind) {
             return {"Gate",    "CheckPoint2", m::CheckpointRing, {0.3f, 0.7f, 1.0f},
                     {6, 6, 2}, {0, 3, 0},     kRingSight};
         case K::Parking:
-            return {"ParkingBay", "Bus_Park", m::ParkingBay, {1, 1, 1}, {4, 3, 7}, {0, 1.5f, 0},
-                    1.5f};
+            return {"ParkingBay", "Bus_Park",   m::ParkingBay, {1, 1, 1},
+                    {4, 3, 7},    {0, 1.5f, 0}, 1.5f};
         case K::End:
             return {"EndPoint", "EndPoint", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0}, 3};
         case K::Completing:
-            return {"Completing", "comleting", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0},
-                    3};
+            return {"Completing", "comleting", m::FinishMarker, {1, 1, 1}, {8, 6, 3}, {0, 3, 0}, 3};
         case K::Checkpoint:
             break;
     }
-    return {"CheckPoint", "CheckPoints", m::CheckpointRing, {1.0f, 0.8f, 0.2f}, {6, 6, 2},
-            {0, 3, 0},    kRingSight};
+    return {"CheckPoint", "CheckPoints", m::CheckpointRing, {1.0f, 0.8f, 0.2f},
+            {6, 6, 2},    {0, 3, 0},     kRingSight};
 }
 
 bool isFlat(std::string_view mesh) {
@@ -90,8 +89,8 @@ bool isFlat(std::string_view mesh) {
 GroundPatch patchOf(const Thing& t) {
     const float yaw = glm::radians(t.at.rotation.y);
     const float c = std::abs(std::cos(yaw)), s = std::abs(std::sin(yaw));
-    const glm::vec2 half = 0.5f * glm::vec2(c * t.scale.x + s * t.scale.z,
-                                            s * t.scale.x + c * t.scale.z);
+    const glm::vec2 half =
+        0.5f * glm::vec2(c * t.scale.x + s * t.scale.z, s * t.scale.x + c * t.scale.z);
     const glm::vec2 at(t.at.position.x, t.at.position.z);
     return {at - half, at + half};
 }
@@ -150,7 +149,8 @@ GameObject* Builder::thing(const Thing& t, GameObject* parent) {
         r->mesh = t.mesh;
         r->materials.push_back(material(t.name, t.color, t.texture));
         namespace m = engine::meshes;
-        if (timeOfDay().lights && (t.mesh == m::House || t.mesh == m::Barn || t.mesh == m::Garage)) {
+        if (timeOfDay().lights &&
+            (t.mesh == m::House || t.mesh == m::Barn || t.mesh == m::Garage)) {
             // After dark the windows and lamps glow; the roof keeps its own colours.
             r->materials.push_back(material(t.name + "Roof", {1, 1, 1}));
             auto glow = material(t.name + "Windows", {1.0f, 0.85f, 0.55f});
@@ -377,10 +377,9 @@ void Builder::buildStopLook(GameObject* stop, RoutePoint::Kind kind, float paint
     // lights while the vehicle stands in the bay.
     kit::meshObject(s_, "Lines", stop, m::ParkingBay, ground + glm::vec3(0, paintLift, 0),
                     glm::vec3(1), material("BayLines", {1, 0.9f, 0.2f}));
-    auto* target =
-        kit::meshObject(s_, "Target", stop, m::BayTarget,
-                        ground + glm::vec3(0, paintLift + kGroundStep, 0), {3, 1, 3},
-                        material("BayTarget", v_.bayTargetDim));
+    auto* target = kit::meshObject(s_, "Target", stop, m::BayTarget,
+                                   ground + glm::vec3(0, paintLift + kGroundStep, 0), {3, 1, 3},
+                                   material("BayTarget", v_.bayTargetDim));
     auto* light = stop->addComponent<BayLight>();
     light->Target = target;
     light->Dim = v_.bayTargetDim;
@@ -406,8 +405,8 @@ GameObject* Builder::buildOnSite(GameObject* root, const OnSite& site) {
     check.size = {6, 4, 6};
     check.center = {0, 2, 0};
     // Its lines are painted on the road, not in the terrain's plane.
-    kit::meshObject(s_, "Lines", thing(check, root), engine::meshes::ParkingBay,
-                    {0, paintLift_, 0}, glm::vec3(1), material("ThirdCheck", {0.3f, 1.0f, 0.4f}));
+    kit::meshObject(s_, "Lines", thing(check, root), engine::meshes::ParkingBay, {0, paintLift_, 0},
+                    glm::vec3(1), material("ThirdCheck", {0.3f, 1.0f, 0.4f}));
 
     auto* cam = marker("CameraOn", root, site.camera);
     cam->addComponent<engine::Camera>()->depth = 3;

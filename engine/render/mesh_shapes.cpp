@@ -1,6 +1,6 @@
 // The meshes of meshes.h, built from primitive shapes. Vehicles face +z.
-#include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <mutex>
 #include <string>
@@ -160,7 +160,7 @@ void arrow(MeshBuilder& b) {
     const float top = 0.12f, bottom = -0.12f;
     const std::vector<std::vector<vec2>> pieces = {
         {{-0.13f, -0.5f}, {0.13f, -0.5f}, {0.13f, -0.08f}, {-0.13f, -0.08f}},  // shaft
-        {{-0.45f, -0.1f}, {0.45f, -0.1f}, {0.0f, 0.5f}},                         // head
+        {{-0.45f, -0.1f}, {0.45f, -0.1f}, {0.0f, 0.5f}},                       // head
     };
     for (const auto& outline : pieces) {
         const std::size_t n = outline.size();

@@ -6,12 +6,12 @@ namespace engine::meshes {
 
 const std::vector<std::string_view>& names() {
     static const std::vector<std::string_view> all = {
-        Box,     Cylinder, Sphere,      Ring,      Plane,          Quad,         Cone,
-        Pickup,  Tractor,  TowCar,      Wheel,     SteeringWheel,  Flag,         Lift,
-        Trailer, CargoBox, CargoBarrel, CargoSack, HayBale,        Tree,         Pine,
-        Bush,    Rock,     Fence,       Garage,    House,          Barn,         Silo,
-        Ramp,    Person,   TrafficCone, Podium,    CheckpointRing, FinishMarker, ParkingBay,
-        BayTarget, Beacon, Arrow,   Ground,   Road,        Water};
+        Box,       Cylinder, Sphere,      Ring,      Plane,          Quad,         Cone,
+        Pickup,    Tractor,  TowCar,      Wheel,     SteeringWheel,  Flag,         Lift,
+        Trailer,   CargoBox, CargoBarrel, CargoSack, HayBale,        Tree,         Pine,
+        Bush,      Rock,     Fence,       Garage,    House,          Barn,         Silo,
+        Ramp,      Person,   TrafficCone, Podium,    CheckpointRing, FinishMarker, ParkingBay,
+        BayTarget, Beacon,   Arrow,       Ground,    Road,           Water};
     return all;
 }
 

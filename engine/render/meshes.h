@@ -56,9 +56,8 @@ inline constexpr std::string_view Rock = "rock";    ///< about 1 m across
 inline constexpr std::string_view Fence = "fence";  ///< one 4 m section along x, 1.2 m tall
 inline constexpr std::string_view Garage =
     "garage";  ///< open-fronted shed, 12 x 5 x 10, opening toward -z; part 2 its lamps
-inline constexpr std::string_view House =
-    "house";  ///< farmhouse, 8 x 7 x 8; part 2 its windows
-inline constexpr std::string_view Barn = "barn";  ///< red barn, 12 x 9 x 16; part 2 its windows
+inline constexpr std::string_view House = "house";    ///< farmhouse, 8 x 7 x 8; part 2 its windows
+inline constexpr std::string_view Barn = "barn";      ///< red barn, 12 x 9 x 16; part 2 its windows
 inline constexpr std::string_view Silo = "silo";      ///< 4 m across, 12 m tall
 inline constexpr std::string_view Ramp = "ramp";      ///< wedge 1 x 1 x 1 rising toward +z
 inline constexpr std::string_view Person = "person";  ///< a passenger, 1.8 m tall

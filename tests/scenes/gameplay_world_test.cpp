@@ -46,7 +46,7 @@ glm::vec2 ground(glm::vec3 p) {
 class GameplayWorld : public ::testing::Test {
   protected:
     void SetUp() override {
-        Prefs::close();  // a fresh install
+        Prefs::close();                               // a fresh install
         platform::vehicle::installBulletVehicles(e);  // the physics the game runs on
         scenes::registerAll(e);
         e.loadSceneNow(0);
@@ -68,9 +68,7 @@ class GameplayWorld : public ::testing::Test {
         return *gp;
     }
     GameObject* levelRoot(int level) { return e.find("Levels")->child(level); }
-    engine::Camera& chase(GamePlay& gp) {
-        return *gp.DriveCamera->getComponent<engine::Camera>();
-    }
+    engine::Camera& chase(GamePlay& gp) { return *gp.DriveCamera->getComponent<engine::Camera>(); }
 
     engine::Engine e;
 };
@@ -98,9 +96,8 @@ TEST_F(GameplayWorld, FromTheChaseCameraTheArrowPointsAtTheTargetWithAReadableLe
         const char* what;
         float bearing, distance;  // degrees right of the vehicle's heading, metres
     };
-    const Case cases[] = {{"straight ahead", 0, 40},   {"far ahead", 0, 150},
-                          {"half right", 45, 40},      {"right", 90, 30},
-                          {"left", -70, 35},           {"close ahead", 0, 12},
+    const Case cases[] = {{"straight ahead", 0, 40}, {"far ahead", 0, 150}, {"half right", 45, 40},
+                          {"right", 90, 30},         {"left", -70, 35},     {"close ahead", 0, 12},
                           {"slightly left", -15, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,8 +116,8 @@ TEST_F(GameplayWorld, FromTheChaseCameraTheArrowPointsAtTheTargetWithAReadableLe
         const glm::vec2 points = tip.at - tail.at;
         const glm::vec2 toward = goal.at - 0.5f * (tip.at + tail.at);
         EXPECT_GE(glm::length(points), 0.05f) << "shorter than a twentieth of the screen";
-        const float off = glm::degrees(std::acos(glm::clamp(
-            glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
+        const float off = glm::degrees(std::acos(
+            glm::clamp(glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
         EXPECT_LT(off, 20) << "degrees between where it points and where the target is";
         // Above the vehicle on the screen, not hidden behind it.
         EXPECT_GT(0.5f * (tip.at.y + tail.at.y), project(cam, car.position()).at.y + 0.1f);
@@ -160,8 +157,8 @@ TEST_F(GameplayWorld, TheTowBarLiesLowAlongTheVehicleInsteadOfStandingUpBehindIt
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (const auto& v : mesh->vertices) {
         // In the vehicle's own frame: x across, y up, z along.
-        const glm::vec3 p = gp.transform().inverseTransformPoint(
-            gp.join2->transform().transformPoint(v.position));
+        const glm::vec3 p =
+            gp.transform().inverseTransformPoint(gp.join2->transform().transformPoint(v.position));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -270,8 +267,8 @@ TEST_F(GameplayWorld, NoTwoGroundSurfacesOfALevelLieInOnePlane) {
             EXPECT_GE(flat[a].y, 0.02f) << flat[a].name << " lies in the terrain's plane";
             for (std::size_t b = a + 1; b < flat.size(); ++b) {
                 const Surface &p = flat[a], &q = flat[b];
-                const bool overlap = p.min.x < q.max.x && q.min.x < p.max.x &&
-                                     p.min.y < q.max.y && q.min.y < p.max.y;
+                const bool overlap = p.min.x < q.max.x && q.min.x < p.max.x && p.min.y < q.max.y &&
+                                     q.min.y < p.max.y;
                 if (overlap) {
                     EXPECT_GE(std::abs(p.y - q.y), 0.02f) << p.name << " and " << q.name;
                 }

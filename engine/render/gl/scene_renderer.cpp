@@ -11,8 +11,8 @@
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
-#include "engine/render/lamp.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/lamp.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
 #include "engine/render/particles.h"
@@ -263,8 +263,8 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
                 uColor = loc(p, "uColor"), uScale = loc(p, "uUvScale"),
                 uOffset = loc(p, "uUvOffset"), uWorldUV = loc(p, "uWorldUV"),
                 uStretch = loc(p, "uStretchV"), uEmissive = loc(p, "uEmissive"),
-                uEmission = loc(p, "uEmission"),
-                uWater = loc(p, "uWater"), uLayers = loc(p, "uLayers"), uTile2 = loc(p, "uTile2"),
+                uEmission = loc(p, "uEmission"), uWater = loc(p, "uWater"),
+                uLayers = loc(p, "uLayers"), uTile2 = loc(p, "uTile2"),
                 uTile = loc(p, "uWorldTile");
 
     auto drawItem = [&](const Item& it, int layers = 1) {
