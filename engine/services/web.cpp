@@ -100,12 +100,38 @@ bool isLoopback(const sockaddr* a) {
     return false;
 }
 
+/// The URL as a log line may show it: control bytes become %XX, so a URL
+/// from a server cannot start a line of its own.
+std::string printable(const std::string& url) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c < 0x20 || c == 0x7f) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 bool allowedScheme(const std::string& url) {
     auto colon = url.find("://");
     if (colon == std::string::npos) return false;
     std::string scheme = url.substr(0, colon);
     for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme == "http" || scheme == "https";
+}
+
+/// Why a URL is not fetched at all, or nullopt when it may be.
+std::optional<std::string> refusal(const std::string& url) {
+    if (!allowedScheme(url)) return "unsupported URL (only http and https): " + printable(url);
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f)
+            return "malformed URL (a space or control character in it): " + printable(url);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -325,9 +351,7 @@ std::shared_ptr<WebRequest> Web::get(std::string url, WebOptions options) {
         deliver(request, std::move(guard), std::move(a), &WebWorker::apply);
         return request;
     };
-    if (!allowedScheme(request->url_) ||
-        request->url_.find_first_of(" \r\n\t") != std::string::npos)
-        return refuse("unsupported URL (only http and https): " + request->url_);
+    if (auto why = refusal(request->url_)) return refuse(std::move(*why));
     if (!mayReach(request->url_))
         return refuse("not sent: this run keeps its requests on this machine (" +
                       hostOf(request->url_) + ")");

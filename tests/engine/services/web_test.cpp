@@ -87,6 +87,9 @@ TEST_F(WebTest, FailuresEndWithAnErrorText) {
         {"file:///etc/passwd", quick(), "only http and https"},
         {"ftp://127.0.0.1/x", quick(), "only http and https"},
         {"", quick(), "only http and https"},
+        {"https://example.com/my icon.png", quick(),
+         "malformed URL (a space or control character in it): https://example.com/my icon.png"},
+        {"http://127.0.0.1/x\r\nE: forged", quick(), "x%0D%0AE: forged"},
         {"http://127.0.0.1:" + std::to_string(HttpServer::closedPort()) + "/x", quick(), ""},
     };
     for (auto& c : cases) {
