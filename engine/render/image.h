@@ -1,5 +1,5 @@
 #pragma once
-// Decoding pictures (PNG, JPEG, BMP, GIF, TGA) and making sprites from them.
+// Decoding pictures (PNG only) and making sprites from them.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -9,14 +9,21 @@
 
 namespace engine {
 
-/// Largest width or height decodeImage accepts: a small file must not be
-/// able to claim gigabytes of pixels.
+/// Largest width or height decodeImage accepts by default: a small file must
+/// not be able to claim gigabytes of pixels.
 inline constexpr int kMaxImageSide = 4096;
 
-/// Decodes image bytes into RGBA8 pixels; null (and *error set) if they are
-/// not a picture or are larger than kMaxImageSide on a side.
+/// How large a picture decodeImage may make.
+struct ImageLimits {
+    int maxSide = kMaxImageSide;  ///< pixels on either side
+    std::int64_t maxPixels = std::int64_t{kMaxImageSide} * kMaxImageSide;  ///< width x height
+};
+
+/// Decodes PNG bytes into RGBA8 pixels; null (and *error set) if they are not
+/// a picture ("not a picture: ...") or exceed the limits ("picture is too
+/// large: ..."), which are checked before any pixel is made.
 std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes,
-                                     std::string* error = nullptr);
+                                     std::string* error = nullptr, ImageLimits limits = {});
 
 /// A new picture of the same size with a copy of every pixel.
 std::shared_ptr<Picture> copyPicture(const Picture& from);
