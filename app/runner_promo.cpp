@@ -1,7 +1,8 @@
 // Runner commands for downloads and the data folder.
 //
-//   web settle [S]          run frames until no web request is in flight
-//                           (at most S seconds of real time, default 30)
+//   web settle [S]          run frames until no web request or picture decode
+//                           is in flight (at most S seconds of real time,
+//                           default 30)
 //   web internet yes|no     requests may leave this machine (the shipped
 //                           promotion host, say); no by default, when only
 //                           loopback servers and the hosts of web addresses
@@ -17,6 +18,7 @@
 
 #include "app/runner.h"
 #include "engine/services/assets.h"
+#include "engine/services/background.h"
 #include "engine/services/files.h"
 #include "engine/services/web.h"
 
@@ -41,11 +43,12 @@ const Command web("web", [](Runner& r, const std::vector<Word>& a) {
         if (std::chrono::steady_clock::now() > until)
             r.fail("web settle: " + std::to_string(engine::Web::inFlight()) +
                    " request(s) still in flight");
-        if (engine::Web::inFlight() > 0 && engine::Web::answered() == 0) {
+        if ((engine::Web::inFlight() > 0 && engine::Web::answered() == 0) ||
+            engine::Background::running() > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        quiet = engine::Web::inFlight() == 0 ? quiet + 1 : 0;
+        quiet = engine::Web::inFlight() == 0 && engine::Background::inFlight() == 0 ? quiet + 1 : 0;
         r.frames(1);
     }
 });

@@ -43,19 +43,22 @@ engine::Sequence MoreAppsHandler::updateUI(bool forceReplace) {
         error("desciptor is NULL");
         co_return;
     }
-    // A copy: a newer descriptor accepted while icons download must not
-    // change the list this run is building.
+    beginRun();
+    // A copy: a newer descriptor accepted while icons load must not change
+    // the list this run is building.
     const CrossPromoDescriptor desc = *_currentDesc;
     bool cleared = false;
+    std::size_t held = 0;  // bytes of decoded icons in this run's rows
     for (int i = 0; i < desc.AppsCount; ++i) {
-        if (forceReplace || !engine::Files::exists(Utils::GetImagePath(i))) {
-            SequenceWithData download(
-                *this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
-            co_await download.coroutine();
-            if (!download.result()) {
-                error("Failded to load image");
-                continue;
-            }
+        const AppItem& item = desc.Items[static_cast<std::size_t>(i)];
+        const std::string itemId = item.Id.value_or("");
+        // The game's own app gets no row, so its icon is never fetched; it
+        // still counts as listed for the clear.
+        const bool own = itemId == bundleIdentifier;
+        auto icon = std::make_shared<promo::DecodedIcon>();
+        if (!own) {
+            co_await loadIcon(i, forceReplace, icon);
+            if (!icon->sprite) continue;
         }
         auto* l = list();
         if (!l) continue;
@@ -63,11 +66,15 @@ engine::Sequence MoreAppsHandler::updateUI(bool forceReplace) {
             l->ClearList();
             cleared = true;
         }
-        const AppItem& item = desc.Items[static_cast<std::size_t>(i)];
-        const std::string itemId = item.Id.value_or("");
-        if (itemId != bundleIdentifier)
-            l->AddItem(ItemContainer{Utils::GetSprite(i), item.AppTitle.value_or(""),
-                                     getBtnAction(itemId)});
+        if (own) continue;
+        if (held + icon->bytes() > promo::kDecodedIconBudget) {
+            noteCap(kPictureCap, "decoded icons reached their cap (" +
+                                     mebibytes(promo::kDecodedIconBudget) + " in all): app " +
+                                     std::to_string(i) + " is left out of the list");
+            continue;
+        }
+        held += icon->bytes();
+        l->AddItem(ItemContainer{icon->sprite, item.AppTitle.value_or(""), getBtnAction(itemId)});
     }
     showButtonIfListed();
     if (!forceReplace && !_updatesChecked) checkForUpdates();

@@ -11,6 +11,8 @@ class MoreAppsHandler : public promo::PromoHandler<MoreAppsHandler, promo::kMore
     TRACTOR_COMPONENT(MoreAppsHandler)
   public:
     static constexpr std::string_view bundleIdentifier = "com.lunvar.apps.beta";
+    /// Every listed app's icon is shown at once.
+    static constexpr bool kShowsEveryIcon = true;
 
     engine::Button* _moreAppsBtn = nullptr;  ///< shown once the list has a row
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 namespace promo {
@@ -42,10 +43,13 @@ std::optional<CrossPromoDescriptor> parseDescriptor(std::string_view json) {
     auto list = root.find(std::string(kAppList) + std::string(kAndroid));
     if (list != root.end()) {
         if (!list->is_array()) return std::nullopt;
-        desc.AppsCount = static_cast<int>(list->size());
-        for (const auto& node : *list)
+        desc.Listed = static_cast<int>(list->size());
+        desc.AppsCount = std::min(desc.Listed, kMaxApps);
+        for (int i = 0; i < desc.AppsCount; ++i) {
+            const auto& node = (*list)[static_cast<std::size_t>(i)];
             desc.Items.push_back(
                 AppItem{textOf(node, "AppTitle"), textOf(node, "IconUrl"), textOf(node, "Id")});
+        }
     }
     return desc;
 }

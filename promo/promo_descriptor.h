@@ -18,15 +18,21 @@ struct AppItem {
     std::optional<std::string> Id;
 };
 
+/// Most apps a descriptor brings: the rest of a longer list is left out, so
+/// a list cannot make a handler fetch, store or draw without end.
+inline constexpr int kMaxApps = 32;
+
 /// A parsed descriptor.
 struct CrossPromoDescriptor {
-    int AppsCount = 0;  ///< entries of the app list when it was parsed
+    int AppsCount = 0;  ///< entries of the app list when it was parsed (at most kMaxApps)
     int Version = 0;
     std::vector<AppItem> Items;
+    int Listed = 0;  ///< entries the list held, those left out included
 };
 
 /// Parses descriptor text; nullopt when it is not a JSON object or its
-/// Android app list is present but not an array. Logs nothing.
+/// Android app list is present but not an array. Keeps the first kMaxApps
+/// apps. Logs nothing.
 std::optional<CrossPromoDescriptor> parseDescriptor(std::string_view json);
 
 /// The "Version" rule: the member's text read as a decimal integer; a

@@ -4,6 +4,8 @@
 // class instantiates this with its own names, so each has its own cache,
 // icons and process-wide `_updatesChecked` flag; nothing is shared between
 // the classes at run time.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +53,9 @@ class PromoHandler : public engine::Component {
     std::optional<CrossPromoDescriptor> parseResponse(std::string_view json) {
         auto desc = parseDescriptor(json);
         if (!desc) error("Json parse error");
+        if (desc && desc->Listed > desc->AppsCount)
+            error("the descriptor lists " + std::to_string(desc->Listed) +
+                  " apps: only the first " + std::to_string(desc->AppsCount) + " are used");
         return desc;
     }
 
@@ -147,10 +152,13 @@ class PromoHandler : public engine::Component {
                 }
                 co_return;
             }
-            if (cached)
-                for (int i = downloaded->AppsCount; i < cached->AppsCount; ++i)
-                    if (engine::Files::exists(Utils::GetImagePath(i)))
-                        engine::Files::remove(Utils::GetImagePath(i));
+            // Index n may now be another app, so no old icon is kept to stand
+            // for it: those that fell off the end go, and so do the rest,
+            // which are fetched again as they are shown.
+            const int old = std::max(cached ? cached->AppsCount : 0, kMaxApps);
+            for (int i = 0; i < old; ++i)
+                if (engine::Files::exists(Utils::GetImagePath(i)))
+                    engine::Files::remove(Utils::GetImagePath(i));
             forceReplace = true;
         } else {
             info("First time file load");
@@ -160,21 +168,74 @@ class PromoHandler : public engine::Component {
         co_await self().updateUI(forceReplace);
     }
 
-    /// Refreshes the descriptor's icons one after another: those missing, or
-    /// all of them when forceReplace. Reports each failure.
-    engine::Sequence refreshIcons(int count, bool forceReplace,
-                                  std::shared_ptr<std::vector<bool>> ok) {
-        ok->assign(static_cast<std::size_t>(std::max(count, 0)), true);
-        for (int i = 0; i < count; ++i) {
-            if (!forceReplace && engine::Files::exists(Utils::GetImagePath(i))) continue;
-            SequenceWithData download(
-                *this, [this, i](std::shared_ptr<bool> r) { return downloadImage(i, r); });
-            co_await download.coroutine();
-            if (!download.result()) {
-                error("Failded to load image");
-                (*ok)[static_cast<std::size_t>(i)] = false;
-            }
+    /// Icon `index` for display, decoded on the background thread. It is
+    /// fetched first when forceReplace or when its file is missing; a file
+    /// that does not decode counts as missing, so it is deleted and fetched
+    /// once more. `out` stays empty when there is no icon to show (the
+    /// lines saying why are written).
+    engine::Sequence loadIcon(int index, bool forceReplace, std::shared_ptr<DecodedIcon> out) {
+        const std::string path = Utils::GetImagePath(index);
+        auto fetched = std::make_shared<bool>(false);
+        if (forceReplace || !engine::Files::exists(path)) {
+            co_await fetchIcon(index, fetched);
+            if (!*fetched) co_return;
         }
+        for (;;) {
+            auto job = decodeIconLater(path, iconLimits().maxBytes);
+            co_await job->completion();
+            if (job->result().sprite) {
+                *out = std::move(job->result());
+                co_return;
+            }
+            error("Cannot decode image " + path + ": " + job->result().why);
+            engine::Files::remove(path);
+            // Bytes just fetched that do not decode either wait for the next run.
+            if (*fetched) co_return;
+            co_await fetchIcon(index, fetched);
+            if (!*fetched) co_return;
+        }
+    }
+
+    /// Fetches icon `index` into its image file while the handler's icon
+    /// files stay within kIconFileBudget; *fetched says whether it came.
+    engine::Sequence fetchIcon(int index, std::shared_ptr<bool> fetched) {
+        *fetched = false;
+        // Room for a whole icon of the largest size, so no download can pass the budget.
+        if (iconFileBytes(Names, kMaxApps, index) + iconLimits().maxBytes > kIconFileBudget) {
+            if (Self::kShowsEveryIcon) {
+                noteCap(kFileCap, "icon files reached their cap (" + mebibytes(kIconFileBudget) +
+                                      " in all): icon " + std::to_string(index) +
+                                      " is not downloaded");
+                co_return;
+            }
+            // One app shows at a time: the other icons are only a cache, and
+            // each comes again when its app is drawn.
+            for (int i = 0; i < kMaxApps; ++i)
+                if (i != index && engine::Files::exists(Utils::GetImagePath(i)))
+                    engine::Files::remove(Utils::GetImagePath(i));
+        }
+        SequenceWithData download(
+            *this, [this, index](std::shared_ptr<bool> r) { return downloadImage(index, r); });
+        co_await download.coroutine();
+        if (!download.result()) {
+            error("Failded to load image");
+            co_return;
+        }
+        *fetched = true;
+    }
+
+    /// The caps whose line has been written in this presentation run.
+    enum Cap : unsigned { kFileCap = 1, kPictureCap = 2 };
+    unsigned capsNoted_ = 0;
+    /// A new presentation run: each cap may say so once again.
+    void beginRun() { capsNoted_ = 0; }
+    void noteCap(Cap cap, const std::string& message) {
+        if (capsNoted_ & cap) return;
+        capsNoted_ |= cap;
+        error(message);
+    }
+    static std::string mebibytes(std::uintmax_t bytes) {
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
     }
 
     /// The runner's view of the fields every handler has, in order.

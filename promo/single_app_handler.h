@@ -20,17 +20,21 @@ class SingleAppHandler : public PromoHandler<Self, Names> {
     int randomNumberofApps = 0;           ///< index of the chosen app
     std::string id;                       ///< store id of the chosen app
 
-    /// Refreshes the icons, chooses an app that is not this handler's own and
-    /// shows it; the first presentation from the cache then checks online.
+    /// One app's icon is shown at a time, so only the chosen app's is fetched.
+    static constexpr bool kShowsEveryIcon = false;
+
+    /// Chooses an app that is not this handler's own, fetches its icon if
+    /// need be and shows it; the first presentation from the cache then
+    /// checks online, whether or not the icon could be shown.
     engine::Sequence updateUI(bool forceReplace) {
         if (!this->_currentDesc) {
             this->error("desciptor is NULL");
             co_return;
         }
-        const int count = this->_currentDesc->AppsCount;
-        co_await this->refreshIcons(count, forceReplace, std::make_shared<std::vector<bool>>());
-        if (!this->_currentDesc) co_return;
-        const auto& items = this->_currentDesc->Items;
+        this->beginRun();
+        // A copy: a newer descriptor accepted while the icon loads must not
+        // change what this run shows.
+        const std::vector<AppItem> items = this->_currentDesc->Items;
 
         // With no app to draw (an empty list, or only this handler's own app)
         // there is nothing to show; redrawing would never end.
@@ -42,11 +46,15 @@ class SingleAppHandler : public PromoHandler<Self, Names> {
                 randomNumberofApps = pick(engine::Engine::current().random());
                 id = items[static_cast<std::size_t>(randomNumberofApps)].Id.value_or("");
             } while (id == Self::bundleIdentifier);
+            const std::string chosen = id;
 
-            auto sprite = Base::Utils::GetSprite(randomNumberofApps);
-            if (!sprite) co_return;  // its icon is not there: keep what the widgets show
-            if (PromoImage) PromoImage->sprite = sprite;
-            this->self().addButtonActions(id);
+            auto icon = std::make_shared<DecodedIcon>();
+            co_await this->loadIcon(randomNumberofApps, forceReplace, icon);
+            // Without its icon the widgets keep what they show.
+            if (icon->sprite) {
+                if (PromoImage) PromoImage->sprite = icon->sprite;
+                this->self().addButtonActions(chosen);
+            }
         }
         if (!forceReplace && !Base::_updatesChecked) this->checkForUpdates();
     }

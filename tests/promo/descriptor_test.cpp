@@ -54,6 +54,18 @@ TEST(DescriptorTest, ReadsTheAndroidListInOrder) {
     EXPECT_TRUE(none->Items.empty());
 }
 
+TEST(DescriptorTest, ALongListKeepsItsFirst32Apps) {
+    std::string list;
+    for (int k = 0; k < 40; ++k)
+        list += (k ? "," : "") + std::string(R"({"Id": "com.)") + std::to_string(k) + "\"}";
+    auto d = promo::parseDescriptor(R"({"AppsList-Android": [)" + list + "]}");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->AppsCount, 32);
+    EXPECT_EQ(d->Listed, 40);
+    ASSERT_EQ(d->Items.size(), 32u);
+    EXPECT_EQ(d->Items[31].Id, "com.31");
+}
+
 TEST(DescriptorTest, TextThatIsNoDescriptorIsRejected) {
     for (const char* bad : {"", "not json", "{\"Version\": 1", "[1, 2]", "\"text\"", "42",
                             R"({"AppsList-Android": {"AppTitle": "A"}})",

@@ -153,6 +153,65 @@ TEST_F(MoreAppsTest, FailedIconsDropTheirAppsAndWithNoIconTheListIsKept) {
     EXPECT_EQ(capture.lines("E: MoreAppsPage: Failded to load image").size(), 2u);
 }
 
+TEST_F(MoreAppsTest, ACachedIconThatDoesNotDecodeIsFetchedAgainAndTheOwnAppsIconNever) {
+    seedCache(promo::kMoreAppsNames,
+              descriptor(2, {{"C", "/icon0.png", "com.c"},
+                             {"Me", "/icon1.png", own},
+                             {"D", "/icon2.png", "com.d"}}),
+              3);
+    put("MoreAppIcon_2.png", promo_test::kJpeg);
+    server.serve("/m.json", descriptor(2, {}));
+    loadList(server.url("/m.json"), {{"Alpha", "", "com.alpha"}});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"C", "D"}));
+    EXPECT_TRUE(shows(row(1)->icon, 2));
+    EXPECT_EQ(file("MoreAppIcon_2.png"), promo_test::iconBytes(2));
+    EXPECT_EQ(server.hits("/icon2.png"), 1);
+    EXPECT_EQ(server.hits("/m.json"), 1);
+
+    // Without a cache, the game's own app's icon is not even fetched.
+    restart();
+    server.serve("/m.json",
+                 descriptor(1, {{"Me", "/icon1.png", own}, {"D", "/icon2.png", "com.d"}}));
+    loadList(server.url("/m.json"), {});
+    EXPECT_EQ(titles(), std::vector<std::string>{"D"});
+    EXPECT_EQ(server.hits("/icon1.png"), 0);
+    EXPECT_FALSE(exists("MoreAppIcon_0.png"));
+}
+
+TEST_F(MoreAppsTest, TheListTheIconFilesAndTheDecodedIconsEachStopAtTheirCap) {
+    auto errors = [&] { return capture.lines("E: "); };
+    // 40 apps listed: the first 32 are used, and a line says so.
+    server.serve("/m.json", descriptor(1, std::vector<App>(40, App{"A", "/icon0.png", "com.a"})));
+    loadList(server.url("/m.json"), {});
+    EXPECT_EQ(list->ItemCount(), 32);
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{
+                  "E: MoreAppsPage: the descriptor lists 40 apps: only the first 32 are used"});
+    EXPECT_FALSE(exists("MoreAppIcon_32.png"));
+
+    // Icons of almost 1 MiB: eight fit in the 8 MiB of icon files.
+    restart();
+    const std::string big = promo_test::pngOf(500, 500, true);
+    server.serve("/big.png", big);
+    server.serve("/m.json", descriptor(1, std::vector<App>(12, App{"B", "/big.png", "com.b"})));
+    loadList(server.url("/m.json"), {});
+    EXPECT_EQ(list->ItemCount(), 8);
+    EXPECT_EQ(server.hits("/big.png"), 8);
+    EXPECT_EQ(errors(), std::vector<std::string>{"E: MoreAppsPage: icon files reached their cap (8 "
+                                                 "MiB in all): icon 8 is not downloaded"});
+    EXPECT_LE(data.names().size(), 9u);
+
+    // Small files of 1024 x 1024 pixels: eight (4 MiB each) fit in the 32 MiB
+    // of decoded icons a list may hold.
+    restart();
+    server.serve("/flat.png", promo_test::pngOf(1024, 1024));
+    server.serve("/m.json", descriptor(1, std::vector<App>(12, App{"F", "/flat.png", "com.f"})));
+    loadList(server.url("/m.json"), {});
+    EXPECT_EQ(list->ItemCount(), 8);
+    EXPECT_EQ(errors(), std::vector<std::string>{"E: MoreAppsPage: decoded icons reached their cap "
+                                                 "(32 MiB in all): app 8 is left out of the list"});
+}
+
 TEST_F(MoreAppsTest, AFingerScrollsTheListAsFarAsItsRowsGo) {
     loadList(closedUrl(),
              {{"A", "", "com.a"}, {"B", "", "com.b"}, {"C", "", "com.c"}, {"D", "", "com.d"}});

@@ -2,6 +2,9 @@
 // presentation, through NativeAdsHandler against a local server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "promo/support/promo_fixture.h"
 
 namespace {
@@ -31,7 +34,7 @@ class NativeAdsTest : public promo_test::PromoTest {
     std::vector<std::string> errors() const { return capture.lines("E: "); }
 };
 
-TEST_F(NativeAdsTest, FirstRunDownloadsCachesTheDescriptorAndIconsAndShowsOneApp) {
+TEST_F(NativeAdsTest, FirstRunDownloadsCachesTheDescriptorAndTheShownIconAndShowsOneApp) {
     const std::string d = descriptor(3, apps(2));
     server.serve("/d.json", d);
     loadPanel();
@@ -41,14 +44,16 @@ TEST_F(NativeAdsTest, FirstRunDownloadsCachesTheDescriptorAndIconsAndShowsOneApp
                                                   "I: NativeAds: First time file load"}));
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(file(cache), d);  // exactly as downloaded
-    EXPECT_EQ(file("NativeAds_0.png"), promo_test::iconBytes(0));
-    EXPECT_EQ(file("NativeAds_1.png"), promo_test::iconBytes(1));
-    EXPECT_EQ(capture.journalLines("web.get "),
-              (std::vector<std::string>{"web.get " + server.url("/d.json"),
-                                        "web.get " + server.url("/icon0.png"),
-                                        "web.get " + server.url("/icon1.png")}));
-
+    // Only the icon of the app on show is fetched.
     const int k = h->randomNumberofApps;
+    const std::string icon = "NativeAds_" + std::to_string(k) + ".png";
+    EXPECT_EQ(file(icon), promo_test::iconBytes(k));
+    EXPECT_FALSE(exists("NativeAds_" + std::to_string(1 - k) + ".png"));
+    EXPECT_EQ(
+        capture.journalLines("web.get "),
+        (std::vector<std::string>{"web.get " + server.url("/d.json"),
+                                  "web.get " + server.url("/icon" + std::to_string(k) + ".png")}));
+
     EXPECT_EQ(h->id, "com.test.app" + std::to_string(k));
     EXPECT_TRUE(shows(h->PromoImage, k));
     // A 128 x 128 icon at 40 pixels per unit, pivot in the middle.
@@ -70,7 +75,15 @@ TEST_F(NativeAdsTest, SameVersionShowsTheCacheAtOnceAndDownloadsNoIcon) {
         h = promo_test::singleAppPanel<NativeAdsHandler>(s, "Panel", server.url("/d.json"), true);
     });
     engine->loadSceneNow(0);
-    EXPECT_TRUE(shows(h->PromoImage, h->randomNumberofApps));  // before any answer
+    // The icon is decoded away from the main thread: not in the frame that
+    // asks for it, but in one of the next few, whatever the network does.
+    EXPECT_EQ(h->PromoImage->sprite, nullptr);
+    EXPECT_GT(engine::Background::inFlight(), 0u);
+    for (int i = 0; i < 200 && engine::Background::inFlight() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frames(1);
+    }
+    EXPECT_TRUE(shows(h->PromoImage, h->randomNumberofApps));
     settle();
 
     EXPECT_EQ(tagged(), (std::vector<std::string>{"I: NativeAds: data path: " + data.file(cache),
@@ -89,7 +102,7 @@ TEST_F(NativeAdsTest, SameVersionShowsTheCacheAtOnceAndDownloadsNoIcon) {
     EXPECT_EQ(opened().size(), 3u);
 }
 
-TEST_F(NativeAdsTest, NewerVersionWithFewerAppsReplacesTheCacheAndEveryIcon) {
+TEST_F(NativeAdsTest, NewerVersionWithFewerAppsReplacesTheCacheAndDropsEveryOldIcon) {
     seedCache(promo::kNativeAdsNames, descriptor(3, apps(5)), 5);
     // Index k is now another app, with another icon.
     std::vector<App> next = {{"N0", "/icon1.png", "com.next.app0"},
@@ -100,13 +113,13 @@ TEST_F(NativeAdsTest, NewerVersionWithFewerAppsReplacesTheCacheAndEveryIcon) {
     loadPanel();
 
     EXPECT_EQ(file(cache), d);
-    EXPECT_FALSE(exists("NativeAds_3.png"));
-    EXPECT_FALSE(exists("NativeAds_4.png"));
-    EXPECT_EQ(file("NativeAds_0.png"), promo_test::iconBytes(1));
-    EXPECT_EQ(file("NativeAds_1.png"), promo_test::iconBytes(2));
-    EXPECT_EQ(file("NativeAds_2.png"), promo_test::iconBytes(0));
-    for (auto icon : {"/icon0.png", "/icon1.png", "/icon2.png"})
-        EXPECT_EQ(server.hits(icon), 1) << icon;
+    // No old icon stands for a new app: the one on show was fetched anew,
+    // the others go until their app is drawn.
+    const int k = h->randomNumberofApps;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(exists("NativeAds_" + std::to_string(i) + ".png"), i == k) << i;
+    EXPECT_EQ(file("NativeAds_" + std::to_string(k) + ".png"), promo_test::iconBytes((k + 1) % 3));
+    EXPECT_EQ(server.hits("/icon0.png") + server.hits("/icon1.png") + server.hits("/icon2.png"), 1);
     ASSERT_TRUE(h->_currentDesc);
     EXPECT_EQ(h->_currentDesc->Version, 4);
     // Shown from the old cache, then again from the new descriptor.
@@ -240,6 +253,76 @@ TEST_F(NativeAdsTest, AnIconFileThatIsNoPictureShowsNothingAndSaysSo) {
         0u);
     EXPECT_EQ(h->PromoImage->sprite, nullptr);
     EXPECT_EQ(h->PlayBtn->listenerCount(), 0u);
+}
+
+TEST_F(NativeAdsTest, ACachedIconThatDoesNotDecodeIsFetchedAgainAndTheCheckStillRuns) {
+    const std::string d = descriptor(3, {{"A", "/icon0.png", "com.a"}});
+    const std::string decodeError =
+        "E: NativeAds: Cannot decode image " + data.file("NativeAds_0.png");
+    seedCache(promo::kNativeAdsNames, d, 0);
+    put("NativeAds_0.png", promo_test::kJpeg);
+    server.serve("/d.json", d);
+    loadPanel("/d.json", false);
+    EXPECT_TRUE(shows(h->PromoImage, 0));
+    EXPECT_EQ(file("NativeAds_0.png"), promo_test::iconBytes(0));
+    EXPECT_EQ(server.hits("/icon0.png"), 1);
+    EXPECT_EQ(server.hits("/d.json"), 1) << "the online check runs";
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind(decodeError + ": not a picture", 0), 0u) << errors()[0];
+
+    // The server's bytes do not decode either: nothing is shown, the file
+    // goes (to be fetched at the next activation), and the check still runs.
+    restart();
+    seedCache(promo::kNativeAdsNames, d, 0);
+    put("NativeAds_0.png", promo_test::kJpeg);
+    server.serve("/d.json", descriptor(4, {{"A", "/icon0.png", "com.a"}}));
+    server.serve("/icon0.png", promo_test::kJpeg);
+    loadPanel("/d.json", false);
+    EXPECT_EQ(h->PromoImage->sprite, nullptr);
+    EXPECT_EQ(h->PlayBtn->listenerCount(), 0u);
+    EXPECT_FALSE(exists("NativeAds_0.png"));
+    EXPECT_EQ(server.hits("/d.json"), 1);
+    ASSERT_TRUE(h->_currentDesc);
+    EXPECT_EQ(h->_currentDesc->Version, 4) << "a newer descriptor can still mend it";
+    EXPECT_EQ(capture.lines(decodeError).size(), 3u);  // cached, fetched again, newer one's
+}
+
+TEST_F(NativeAdsTest, AnIconOver1024PixelsIsRefusedBeforeItIsDecoded) {
+    server.serve("/d.json", descriptor(1, {{"A", "/big.png", "com.a"}}));
+    server.serve("/big.png", promo_test::pngOf(2048, 2048));  // a small file of 16 MiB of pixels
+    loadPanel("/d.json", false);
+    EXPECT_EQ(h->PromoImage->sprite, nullptr);
+    ASSERT_FALSE(errors().empty());
+    EXPECT_NE(errors()[0].find(": picture is too large: 2048 x 2048 pixels (at most 1024 a side)"),
+              std::string::npos)
+        << errors()[0];
+    restart();
+    server.serve("/d.json", descriptor(1, {{"A", "/big.png", "com.a"}}));
+    server.serve("/big.png", promo_test::pngOf(1024, 1024));
+    loadPanel("/d.json", false);
+    ASSERT_TRUE(h->PromoImage->sprite);
+    EXPECT_EQ(h->PromoImage->sprite->pixelSize(), glm::vec2(1024));
+}
+
+TEST_F(NativeAdsTest, IconFilesStayWithinTheirCapByDroppingIconsNotOnShow) {
+    // Eight icons of almost 1 MiB each fill the 8 MiB; the app on show is
+    // the ninth (the others are the game's own), so they make room for it.
+    const std::string own(NativeAdsHandler::bundleIdentifier);
+    const std::string big = promo_test::pngOf(500, 500, true);
+    ASSERT_GT(big.size(), 900'000u);
+    ASSERT_LT(big.size(), 1024u * 1024);
+    std::vector<App> list(8, App{"Me", "/big.png", own});
+    list.push_back({"A", "/big.png", "com.a"});
+    const std::string d = descriptor(1, list);
+    seedCache(promo::kNativeAdsNames, d, 0);
+    for (int i = 0; i < 8; ++i) put("NativeAds_" + std::to_string(i) + ".png", big);
+    server.serve("/d.json", d);
+    server.serve("/big.png", big);
+    loadPanel("/d.json", false);
+    EXPECT_EQ(h->randomNumberofApps, 8);
+    ASSERT_TRUE(h->PromoImage->sprite);
+    EXPECT_EQ(data.names(), (std::vector<std::string>{"NativeAds_8.png", cache}));
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(NativeAdsTest, FailedDownloadsGiveOneErrorLineKeepTheCacheAndNeverHoldAFrame) {

@@ -65,13 +65,15 @@ TEST_F(SelfCrossPromoTest, TheTwoHandlersNeverShareFiles) {
         panel = promo_test::singleAppPanel<NativeAdsHandler>(s, "Panel", server.url("/panel.json"),
                                                              false);
     });
+    // Each handler fetched the icon of the app it shows, and only that one.
+    const int k = panel->randomNumberofApps;
     EXPECT_EQ(data.names(), (std::vector<std::string>{
-                                "NativeAds_0.png", "NativeAds_1.png", "Orvex_NativeAds.json",
+                                "NativeAds_" + std::to_string(k) + ".png", "Orvex_NativeAds.json",
                                 "Orvex_SelfCrossPromo.json", "SelfCrossPromo_0.png"}));
     EXPECT_EQ(file("Orvex_SelfCrossPromo.json"), forPop);
     EXPECT_EQ(file("Orvex_NativeAds.json"), forPanel);
     EXPECT_EQ(file("SelfCrossPromo_0.png"), promo_test::iconBytes(0));
-    EXPECT_EQ(file("NativeAds_0.png"), promo_test::iconBytes(1));
+    EXPECT_EQ(file("NativeAds_" + std::to_string(k) + ".png"), promo_test::iconBytes(1 + k));
     EXPECT_EQ(pop->id, "com.pop");
     EXPECT_TRUE(SelfCrossPromotionHandler::_updatesChecked);
     EXPECT_TRUE(NativeAdsHandler::_updatesChecked);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -35,6 +36,33 @@ inline const char* kIcons[] = {"promo/icons/harvest_rush.png", "promo/icons/truc
 inline std::string iconBytes(int k) {
     return engine::readAsset(kIcons[k % 3]).value_or("");
 }
+
+/// A w x h PNG: one colour (a few hundred bytes whatever its size), or
+/// noise, which does not compress (about w x h x 4 bytes).
+inline std::string pngOf(int w, int h, bool noise = false) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 200);
+    std::uint32_t seed = 7;
+    if (noise)
+        for (auto& b : rgba) {
+            seed = seed * 1664525u + 1013904223u;
+            b = static_cast<std::uint8_t>(seed >> 24);
+        }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr);
+    std::string out(size, '\0');
+    png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+/// The start of a JPEG file: a picture, but not one the game decodes.
+inline const std::string kJpeg =
+    std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01", 14) + std::string(64, '\x20');
 
 class PromoTest : public ::testing::Test {
   protected:
@@ -110,6 +138,10 @@ class PromoTest : public ::testing::Test {
         return engine::Files::readText(name).value_or("<none>");
     }
     bool exists(const std::string& name) const { return engine::Files::exists(name); }
+    void put(const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(engine::Files::writeBytes(
+            name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+    }
 
     /// Loads a scene made by build and runs frames until the network is quiet.
     void load(const std::function<void(engine::Scene&)>& build) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/services/background.h"
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/web.h"
@@ -24,11 +25,12 @@ inline bool settle(engine::Engine& e, double realSeconds = 20) {
     int quiet = 0;
     while (quiet < 3) {
         if (std::chrono::steady_clock::now() > until) return false;
-        if (engine::Web::inFlight() > 0 && engine::Web::answered() == 0) {
+        if ((engine::Web::inFlight() > 0 && engine::Web::answered() == 0) ||
+            engine::Background::running() > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        quiet = engine::Web::inFlight() == 0 ? quiet + 1 : 0;
+        quiet = engine::Web::inFlight() == 0 && engine::Background::inFlight() == 0 ? quiet + 1 : 0;
         e.frame(1.0 / 60.0);
     }
     return true;
