@@ -123,7 +123,8 @@ void houseShape(MeshBuilder& b, vec3 size, vec3 wall, vec3 roofColor) {
     b.part(2);
     b.color(vec3(0.55f, 0.75f, 0.9f));
     for (float x : {-size.x * 0.3f, size.x * 0.3f})
-        b.box({x, size.y * 0.42f, -size.z / 2 - 0.02f}, {1.2f, 1.0f, 0.06f});
+        for (float z : {-size.z / 2 - 0.02f, size.z / 2 + 0.02f})
+            b.box({x, size.y * 0.42f, z}, {1.2f, 1.0f, 0.06f});
     for (float side : {-1.0f, 1.0f})
         for (float z : {-size.z * 0.25f, size.z * 0.25f})
             b.box({side * (size.x / 2 + 0.02f), size.y * 0.42f, z}, {0.06f, 1.0f, 1.2f});
