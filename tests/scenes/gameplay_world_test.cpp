@@ -86,41 +86,50 @@ OnScreen project(const engine::Camera& cam, glm::vec3 world) {
     return {glm::vec2(c.x / c.w * kAspect, c.y / c.w) * 0.5f, c.w > 0};
 }
 
-TEST_F(GameplayWorld, FromTheChaseCameraTheArrowPointsAtTheTargetWithAReadableLength) {
+TEST_F(GameplayWorld, FromEveryCameraTheArrowPointsAtTheTargetWithAReadableLength) {
     GamePlay& gp = play(2);
     ASSERT_NE(gp.Arrow, nullptr);
-    engine::Camera& cam = chase(gp);
     GameObject* marker = e.create("Goal");
     const engine::Transform& car = gp.transform();
     struct Case {
         const char* what;
         float bearing, distance;  // degrees right of the vehicle's heading, metres
     };
-    const Case cases[] = {{"straight ahead", 0, 40}, {"far ahead", 0, 150}, {"half right", 45, 40},
-                          {"right", 90, 30},         {"left", -70, 35},     {"close ahead", 0, 12},
+    const Case cases[] = {{"straight ahead", 0, 40}, {"far ahead", 0, 150},
+                          {"half right", 45, 40},    {"right", 90, 30},
+                          {"left", -70, 35},         {"close ahead", 0, 12},
                           {"slightly left", -15, 60}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const float b = glm::radians(c.bearing);
-        const glm::vec3 offset = car.rotation() * glm::vec3(std::sin(b), 0, std::cos(b));
-        glm::vec3 at = car.position() + offset * c.distance;
-        at.y = scenes::gameplay::kRingSight;  // where a ring's middle is
-        marker->transform().setPosition(at);
-        gp.target = marker;
-        frames(1);
-        const engine::Transform& arrow = gp.Arrow->transform();
-        const OnScreen tail = project(cam, arrow.transformPoint({0, 0, -0.5f}));
-        const OnScreen tip = project(cam, arrow.transformPoint({0, 0, 0.5f}));
-        const OnScreen goal = project(cam, at);
-        ASSERT_TRUE(tail.ahead && tip.ahead && goal.ahead);
-        const glm::vec2 points = tip.at - tail.at;
-        const glm::vec2 toward = goal.at - 0.5f * (tip.at + tail.at);
-        EXPECT_GE(glm::length(points), 0.05f) << "shorter than a twentieth of the screen";
-        const float off = glm::degrees(std::acos(
-            glm::clamp(glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
-        EXPECT_LT(off, 20) << "degrees between where it points and where the target is";
-        // Above the vehicle on the screen, not hidden behind it.
-        EXPECT_GT(0.5f * (tip.at.y + tail.at.y), project(cam, car.position()).at.y + 0.1f);
+    // The camera button's cycle: the chase camera, the close one over the cab, the one above.
+    for (GameObject* view : {gp.DriveCamera, gp.Camera1, gp.Camera2}) {
+        SCOPED_TRACE(view->name);
+        const engine::Camera& cam = *view->getComponent<engine::Camera>();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const float b = glm::radians(c.bearing);
+            const glm::vec3 offset = car.rotation() * glm::vec3(std::sin(b), 0, std::cos(b));
+            glm::vec3 at = car.position() + offset * c.distance;
+            at.y = scenes::gameplay::kRingSight;  // where a ring's middle is
+            marker->transform().setPosition(at);
+            gp.target = marker;
+            frames(1);
+            const engine::Transform& arrow = gp.Arrow->transform();
+            const OnScreen tail = project(cam, arrow.transformPoint({0, 0, -0.5f}));
+            const OnScreen tip = project(cam, arrow.transformPoint({0, 0, 0.5f}));
+            const OnScreen goal = project(cam, at);
+            ASSERT_TRUE(tail.ahead && tip.ahead && goal.ahead);
+            const glm::vec2 points = tip.at - tail.at;
+            const glm::vec2 toward = goal.at - 0.5f * (tip.at + tail.at);
+            EXPECT_GE(glm::length(points), 0.05f) << "shorter than a twentieth of the screen";
+            const float off = glm::degrees(std::acos(glm::clamp(
+                glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
+            EXPECT_LT(off, 20) << "degrees between where it points and where the target is";
+            EXPECT_LT(std::abs(0.5f * (tip.at.y + tail.at.y)), 0.45f) << "on the screen";
+            if (view != gp.Camera2) {
+                // Above the vehicle on the screen, not hidden behind it.
+                EXPECT_GT(0.5f * (tip.at.y + tail.at.y),
+                          project(cam, car.position()).at.y + 0.1f);
+            }
+        }
     }
 }
 
