@@ -80,6 +80,8 @@ StopLook lookOf(RoutePoint::Kind kind) {
             {6, 6, 2},    {0, 3, 0},     kRingSight};
 }
 
+constexpr float kShoreWidth = 2.5f;  // metres of bank beyond the water's edge
+
 bool isFlat(std::string_view mesh) {
     namespace m = engine::meshes;
     return mesh == m::Ground || mesh == m::Water || mesh == m::Plane;
@@ -283,6 +285,17 @@ void Builder::buildLevel(GameObject* root, const Level& level) {
     // them all, so no two surfaces share a plane. Their volumes stay where the
     // level file puts them.
     std::vector<Thing> objects = level.objects;
+    // A sandy bank round every pond and river, a little wider than the water.
+    for (const Thing& t : level.objects)
+        if (t.mesh == engine::meshes::Water) {
+            Thing shore;
+            shore.name = t.name + "Shore";
+            shore.mesh = engine::meshes::Ground;
+            shore.texture = "sand";
+            shore.at = t.at;
+            shore.scale = t.scale + glm::vec3(kShoreWidth * 2, 0, kShoreWidth * 2);
+            objects.push_back(shore);
+        }
     std::vector<std::size_t> flat;
     std::vector<GroundPatch> patches;
     for (std::size_t k = 0; k < objects.size(); ++k)
