@@ -2,12 +2,16 @@
 // instruction, pause and settings panels, the end-of-level panels and their
 // buttons). The world and the vehicles are in gameplay_world.cpp and
 // gameplay_vehicles.cpp; the values in assets/gameplay/ and assets/levels/.
+#include <optional>
 #include <stdexcept>
 
 #include "core/keys.h"
 #include "engine/render/textures.h"
+#include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "engine/services/value_file.h"
 #include "engine/ui/drive_widgets.h"
+#include "engine/ui/focus.h"
 #include "missions/game_play.h"
 #include "missions/pause_game.h"
 #include "scenes/gameplay_build.h"
@@ -19,9 +23,34 @@
 
 namespace scenes {
 
+namespace {
+
+// What the scene holds when its own values cannot be read: without them there
+// is nothing to drive and no panel to leave by, so a way home, by a tap or Esc.
+void buildUnplayable(engine::Scene& s) {
+    auto* canvas = kit::stretch(s, "Canvas", nullptr);
+    canvas->addComponent<engine::Image>()->color = {0.1f, 0.16f, 0.12f};
+    kit::text(s, "Message", canvas, {0, 70}, "This level could not be loaded.", 40, {1000, 120});
+    auto* home = kit::widget(s, "HomeButton", canvas, {0, -80}, {260, 80});
+    home->addComponent<engine::Image>()->sprite = engine::textures::icon("rounded");
+    home->addComponent<engine::Button>()->addListener(
+        [] { engine::Engine::current().loadScene(1); });
+    home->addComponent<engine::KeyShortcut>();
+    kit::text(s, "Caption", home, {0, 0}, "Home", 30, {260, 80});
+}
+
+}  // namespace
+
 void buildGameplay(engine::Scene& scene) {
-    gameplay::Values values = gameplay::readValues();
-    gameplay::Builder(scene, std::move(values), engine::Prefs::getInt(keys::Level),
+    std::optional<gameplay::Values> values;
+    try {
+        values = gameplay::readValues();
+    } catch (const engine::ValueFault& e) {
+        engine::Log::error(std::string(e.what()) + "; the gameplay scene cannot be built");
+        buildUnplayable(scene);
+        return;
+    }
+    gameplay::Builder(scene, std::move(*values), engine::Prefs::getInt(keys::Level),
                       engine::Prefs::getInt(keys::Control))
         .build();
     dressGameplay(scene);

@@ -98,8 +98,8 @@ struct CameraSpec {
 };
 
 struct Values {
-    std::vector<Level> levels;           // 14, by level number
-    std::vector<VehicleModel> vehicles;  // 4, by vehicle index
+    std::vector<std::optional<Level>> levels;  // 14, by level number; none: its file is unusable
+    std::vector<VehicleModel> vehicles;        // 4, by vehicle index
     float mass = 1;
     glm::vec3 colliderSize{1}, colliderCenter{0};
     std::array<glm::vec3, 4> corners{};  // front-left, front-right, rear-left, rear-right
@@ -136,7 +136,9 @@ struct Values {
     const std::string& text(const std::string& key) const;
 };
 
-/// Reads and checks scene.json and every level file; throws with the file name.
+/// Reads and checks scene.json and every level file. A fault in scene.json
+/// throws engine::ValueFault naming file and key; a level file with a fault
+/// leaves its level out with one error line.
 Values readValues();
 
 inline constexpr int kLevelCount = 14;

@@ -37,7 +37,8 @@ using kit::meshObject;
 
 const Level* Builder::currentLevel() const {
     if (level_ < 0 || level_ >= static_cast<int>(v_.levels.size())) return nullptr;
-    return &v_.levels[static_cast<std::size_t>(level_)];
+    const auto& level = v_.levels[static_cast<std::size_t>(level_)];
+    return level ? &*level : nullptr;
 }
 
 bool Builder::cargoLevel() const {
@@ -205,7 +206,7 @@ void Builder::wireShared(MissionController& c, GameObject* vehicle) {
     c.CheckText = ui_.checks;
     c.Level = levelRoots_;
     c.SetLevelTime.clear();
-    for (const Level& l : v_.levels) c.SetLevelTime.push_back(l.time);
+    for (const auto& l : v_.levels) c.SetLevelTime.push_back(l ? l->time : 0);
     c.PlayerStartingPoint = starts_;
     c.Arrow = childNamed(vehicle, "Arrow");
     c.CpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});

@@ -267,10 +267,18 @@ void Builder::fitLamps() {
 void Builder::buildLevels() {
     auto* all = s_.create("Levels");
     for (int n = 0; n < static_cast<int>(v_.levels.size()); ++n) {
+        const auto& level = v_.levels[static_cast<std::size_t>(n)];
+        if (!level) {
+            // Left out: the controller finds nothing here and ends the level.
+            levelRoots_.push_back(nullptr);
+            starts_.push_back(nullptr);
+            truckSetPos_.push_back(nullptr);
+            continue;
+        }
         auto* root = s_.create("Level" + twoDigits(n), all);
         // Every level root starts hidden; the controller shows the one it runs.
         root->setActive(false);
-        buildLevel(root, v_.levels[static_cast<std::size_t>(n)]);
+        buildLevel(root, *level);
         levelRoots_.push_back(root);
     }
 }

@@ -1,19 +1,14 @@
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <string>
 
 #include "engine/render/textures.h"
-#include "engine/services/assets.h"
-#include "engine/services/log.h"
+#include "engine/services/value_file.h"
 #include "engine/ui/widgets.h"
 #include "scenes/looks.h"
 
 namespace scenes {
 
 namespace {
-
-using json = nlohmann::json;
 
 /// Fills a bar over a few seconds of real time, as the splash waits.
 class LoadingBar : public engine::Component {
@@ -31,10 +26,24 @@ class LoadingBar : public engine::Component {
     float elapsed_ = 0;
 };
 
-glm::vec3 rgb(const json& j, const char* key, glm::vec3 fallback) {
-    if (!j.contains(key) || !j[key].is_array() || j[key].size() != 3) return fallback;
-    return {j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()};
-}
+/// What a designer sets in assets/looks/splash.json; each default stands when
+/// the file leaves a value out or gives one of the wrong type.
+struct SplashValues {
+    std::string title = "Tractor Farming";
+    std::string subtitle;
+    std::string loadingText = "Loading...";
+    float barSeconds = 2.0f;
+    glm::vec3 background{0.16f, 0.42f, 0.20f};
+    glm::vec3 barColor{0.95f, 0.58f, 0.12f};
+    void fields(engine::FieldVisitor& v) {
+        v("title", title);
+        v("subtitle", subtitle);
+        v("loadingText", loadingText);
+        v("barSeconds", barSeconds);
+        v("background", background);
+        v("barColor", barColor);
+    }
+};
 
 engine::GameObject* widget(engine::Scene& s, const char* name, engine::GameObject* parent,
                            glm::vec2 pos, glm::vec2 size) {
@@ -48,25 +57,15 @@ engine::GameObject* widget(engine::Scene& s, const char* name, engine::GameObjec
 }  // namespace
 
 void dressSplash(engine::Scene& s) {
-    json v = json::object();
-    if (auto text = engine::readAsset("looks/splash.json")) {
-        try {
-            v = json::parse(*text);
-        } catch (const json::exception& e) {
-            engine::Log::error(std::string("assets/looks/splash.json: ") + e.what());
-        }
-    } else {
-        engine::Log::error(
-            "Splash: assets/looks/splash.json is missing; the splash shows its defaults");
-    }
-    auto str = [&](const char* k, const char* d) { return v.value(k, std::string(d)); };
+    SplashValues v;
+    engine::fillFromFile("looks/splash.json", v);
 
     auto* screen = widget(s, "SplashScreen", nullptr, {0, 0}, {0, 0});
     auto* rt = screen->getComponent<engine::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     auto* bg = screen->addComponent<engine::Image>();
-    bg->color = rgb(v, "background", {0.16f, 0.42f, 0.20f});
+    bg->color = v.background;
     // The picture beneath the title: the game's tractor on a field's horizon.
     auto* field = widget(s, "SplashField", screen, {0, 0}, {0, 260});
     auto* frt = field->getComponent<engine::RectTransform>();
@@ -79,22 +78,22 @@ void dressSplash(engine::Scene& s) {
 
     auto* title =
         widget(s, "SplashTitle", screen, {0, 220}, {1000, 100})->addComponent<engine::Text>();
-    title->text = str("title", "Tractor Farming");
+    title->text = v.title;
     title->fontSize = 72;
     auto* sub =
         widget(s, "SplashSubtitle", screen, {0, 150}, {1000, 50})->addComponent<engine::Text>();
-    sub->text = str("subtitle", "");
+    sub->text = v.subtitle;
     sub->fontSize = 30;
     sub->color = {0.95f, 0.92f, 0.75f};
 
     auto* track = widget(s, "SplashBarTrack", screen, {0, -200}, {520, 26});
     track->addComponent<engine::Image>()->color = {0.08f, 0.12f, 0.1f};
     auto* fill = widget(s, "SplashBar", track, {0, 0}, {520, 26});
-    fill->addComponent<engine::Image>()->color = rgb(v, "barColor", {0.95f, 0.58f, 0.12f});
-    fill->addComponent<LoadingBar>()->seconds = v.value("barSeconds", 2.0f);
+    fill->addComponent<engine::Image>()->color = v.barColor;
+    fill->addComponent<LoadingBar>()->seconds = v.barSeconds;
     auto* loading =
         widget(s, "SplashLoading", screen, {0, -250}, {600, 44})->addComponent<engine::Text>();
-    loading->text = str("loadingText", "Loading...");
+    loading->text = v.loadingText;
     loading->fontSize = 26;
 }
 

@@ -9,8 +9,9 @@
 namespace scenes {
 
 void buildSplash(engine::Scene& scene) {
-    dressSplash(scene);
+    // The loader first: whatever the dressing meets, the splash moves on.
     scene.create("LoadingGame")->addComponent<LoadingGame>();
+    dressSplash(scene);
 
     // The ad service starts here and keeps itself alive from then on; a
     // second splash load finds the kept one and starts no second service.

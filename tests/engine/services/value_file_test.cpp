@@ -1,0 +1,154 @@
+#include "engine/services/value_file.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/services/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::ValueFault;
+using engine::ValueFile;
+
+class ValueFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("value-file-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        if (const char* old = std::getenv("TRACTOR_ASSETS")) saved = old;
+        setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+        sink = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::Log::removeSink(sink);
+        if (saved.empty())
+            unsetenv("TRACTOR_ASSETS");
+        else
+            setenv("TRACTOR_ASSETS", saved.c_str(), 1);
+        fs::remove_all(dir);
+    }
+    void write(const std::string& text) { std::ofstream(dir / "v.json") << text; }
+    /// What the reader throws for the file, or "" when it does not.
+    static std::string faultOf(const std::function<void(const engine::ValueNode&)>& read) {
+        try {
+            const ValueFile file("v.json");
+            read(file.root());
+        } catch (const ValueFault& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path dir;
+    std::string saved;
+    int sink = 0;
+    std::vector<std::string> errors;
+};
+
+TEST_F(ValueFileTest, AWrongValueNamesTheFileAndItsKey) {
+    write(R"({"time": "100", "big": 3000000000, "half": 2.5, "on": 1, "route": [{"at": [1, "x"]}],
+             "texts": {"a": "b", "c": 4}})");
+    const std::string f = "assets/v.json: ";
+    EXPECT_EQ(faultOf([](auto& j) { j.template get<int>("time"); }),
+              f + "time is not a whole number in range (\"100\")");
+    EXPECT_EQ(faultOf([](auto& j) { j.template get<int>("big"); }),
+              f + "big is not a whole number in range (3000000000)");
+    EXPECT_EQ(faultOf([](auto& j) { j.template get<int>("half"); }),
+              f + "half is not a whole number in range (2.5)");
+    EXPECT_EQ(faultOf([](auto& j) { j.template get<bool>("on"); }),
+              f + "on is not true or false (1)");
+    EXPECT_EQ(faultOf([](auto& j) {
+                  j.at("route").list()[0].at("at").template as<std::vector<float>>();
+              }),
+              f + "route[0].at[1] is not a number (\"x\")");
+    EXPECT_EQ(faultOf([](auto& j) { j.template get<std::map<std::string, std::string>>("texts"); }),
+              f + "texts.c is not a text (4)");
+    EXPECT_EQ(faultOf([](auto& j) { j.at("start"); }), f + "start is missing");
+    EXPECT_EQ(faultOf([](auto& j) { j.at("time").at("x"); }), f + "time is not an object (a text)");
+    EXPECT_EQ(faultOf([](auto& j) { EXPECT_EQ(j.template get<float>("half"), 2.5f); }), "");
+    EXPECT_TRUE(errors.empty());
+
+    // Where the code has a default, the default is used and said once.
+    const ValueFile file("v.json");
+    EXPECT_EQ(file.root().get("time", 60), 60);
+    EXPECT_EQ(file.root().get("absent", 60), 60);
+    EXPECT_EQ(errors,
+              std::vector<std::string>{
+                  f + "time is not a whole number in range (\"100\"); the default is used"});
+}
+
+TEST_F(ValueFileTest, AFileThatCannotBeUsedIsNamed) {
+    EXPECT_EQ(faultOf([](auto&) {}), "assets/v.json is missing");
+    write("{\"a\": ");
+    EXPECT_EQ(faultOf([](auto&) {}).rfind("assets/v.json is not JSON (", 0), 0u);
+    write("7");
+    EXPECT_EQ(faultOf([](auto&) {}), "assets/v.json is not a JSON object (a number)");
+}
+
+struct Tuning {
+    int count = 3;
+    float speed = 1.5f;
+    bool on = true;
+    std::string name = "x";
+    glm::vec3 color{1, 2, 3};
+    std::vector<int> steps{1, 2};
+    void fields(engine::FieldVisitor& v) {
+        v("count", count);
+        v("speed", speed);
+        v("on", on);
+        v("name", name);
+        v("color", color);
+        v("steps", steps);
+    }
+};
+
+TEST_F(ValueFileTest, FillSetsWhatFitsAndKeepsTheDefaultOfWhatDoesNot) {
+    write(R"({"count": 7, "speed": 2, "on": false, "name": "y", "color": [4, 5, 6],
+             "steps": [8, 9], "_why": "a note"})");
+    Tuning t;
+    EXPECT_TRUE(engine::fillFromFile("v.json", t));
+    EXPECT_EQ(t.count, 7);
+    EXPECT_EQ(t.speed, 2.0f);
+    EXPECT_FALSE(t.on);
+    EXPECT_EQ(t.name, "y");
+    EXPECT_EQ(t.color, glm::vec3(4, 5, 6));
+    EXPECT_EQ(t.steps, (std::vector<int>{8, 9}));
+    EXPECT_TRUE(errors.empty());
+
+    write(R"({"count": 7.5, "name": 5, "color": [4, "5", 6], "steps": [8, "9"], "nmae": "z"})");
+    Tuning u;
+    EXPECT_FALSE(engine::fillFromFile("v.json", u));
+    EXPECT_EQ(u.count, 3);
+    EXPECT_EQ(u.name, "x");
+    EXPECT_EQ(u.color, glm::vec3(1, 2, 3)) << "a vector is set whole or not at all";
+    EXPECT_EQ(u.steps, (std::vector<int>{1, 2})) << "a list is set whole or not at all";
+    const std::string f = "assets/v.json: ";
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  f + "count is not a whole number in range (7.5); the default is used",
+                  f + "name is not a text (5); the default is used",
+                  f + "color[1] is not a number (\"5\"); the default is used",
+                  f + "steps[1] is not a whole number in range (\"9\"); the default is used",
+                  f + "nmae is not a value this file can set; it is left out"}));
+
+    errors.clear();
+    fs::remove(dir / "v.json");
+    Tuning w;
+    EXPECT_FALSE(engine::fillFromFile("v.json", w));
+    EXPECT_EQ(w.count, 3);
+    EXPECT_EQ(errors, std::vector<std::string>{"assets/v.json is missing; the defaults are used"});
+}
+
+}  // namespace

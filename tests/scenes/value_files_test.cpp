@@ -1,0 +1,192 @@
+// The shipped value files with a value of the wrong type, through the real
+// scene builders: one error line that names the file and the key, the default
+// where there is one, and a scene the player can always leave.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/prefs.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/widgets.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+class ValueFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("value-files-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        shipped = engine::assetsDir();
+        fs::copy(shipped, dir, fs::copy_options::recursive);
+        if (const char* old = std::getenv("TRACTOR_ASSETS")) saved = old;
+        setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+        sink = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+        });
+        engine::Prefs::close();  // an empty in-memory store
+        scenes::registerAll(e);
+    }
+    void TearDown() override {
+        engine::Prefs::close();
+        engine::Log::removeSink(sink);
+        if (saved.empty())
+            unsetenv("TRACTOR_ASSETS");
+        else
+            setenv("TRACTOR_ASSETS", saved.c_str(), 1);
+        fs::remove_all(dir);
+    }
+
+    /// Writes the shipped file back with `change` made to its values.
+    void edit(const std::string& file, const std::function<void(json&)>& change) {
+        std::ifstream in(dir / file);
+        json j = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        change(j);
+        std::ofstream(dir / file, std::ios::trunc) << j.dump(2);
+    }
+    void write(const std::string& file, const std::string& text) {
+        std::ofstream(dir / file, std::ios::trunc) << text;
+    }
+    void frames(int n) {
+        for (int k = 0; k < n; ++k) e.frame(1.0 / 60.0);
+    }
+    static engine::Text* textOf(const char* name) {
+        engine::GameObject* o = engine::find(name);
+        return o ? o->getComponent<engine::Text>() : nullptr;
+    }
+    static bool tap(const char* name) {
+        engine::GameObject* o = engine::find(name);
+        return o && o->getComponent<engine::Button>()->click();
+    }
+    /// The errors that came since the last call.
+    std::vector<std::string> takeErrors() { return std::exchange(errors, {}); }
+
+    /// Through the splash, so the ad service the other scenes call is alive.
+    void boot() {
+        e.loadSceneNow(0);
+        frames(186);
+        ASSERT_EQ(e.sceneIndex(), 1);
+        takeErrors();
+    }
+
+    fs::path dir;
+    std::string shipped, saved;
+    int sink = 0;
+    std::vector<std::string> errors;
+    engine::Engine e;
+};
+
+TEST_F(ValueFiles, TheSplashShowsItsDefaultsForWrongValuesAndStillMovesOn) {
+    const std::string file = "assets/looks/splash.json";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string error;
+    } cases[] = {
+        {"a number for a text",
+         [&] { edit("looks/splash.json", [](json& j) { j["loadingText"] = 5; }); },
+         file + ": loadingText is not a text (5); the default is used"},
+        {"a text for a number",
+         [&] { edit("looks/splash.json", [](json& j) { j["barSeconds"] = "2"; }); },
+         file + ": barSeconds is not a number (\"2\"); the default is used"},
+        {"a colour with a text in it",
+         [&] { edit("looks/splash.json", [](json& j) {
+                   j["background"] = {1, "x", 0};
+               }); },
+         file + ": background[1] is not a number (\"x\"); the default is used"},
+        {"a colour too short",
+         [&] { edit("looks/splash.json", [](json& j) {
+                   j["barColor"] = {1, 0};
+               }); },
+         file + ": barColor needs 3 numbers ([1,0]); the default is used"},
+        {"a key it does not know",
+         [&] { edit("looks/splash.json", [](json& j) { j["loadngText"] = "x"; }); },
+         file + ": loadngText is not a value this file can set; it is left out"},
+        {"not JSON", [&] { write("looks/splash.json", "{\"title\": "); }, ""},
+        {"a list", [&] { write("looks/splash.json", "[1, 2]"); },
+         file + " is not a JSON object (a list); the defaults are used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::copy_file(shipped + "/looks/splash.json", dir / "looks/splash.json",
+                      fs::copy_options::overwrite_existing);
+        c.damage();
+        takeErrors();
+        e.loadSceneNow(0);
+        const auto seen = takeErrors();
+        ASSERT_EQ(seen.size(), 1u);
+        if (c.error.empty()) {
+            EXPECT_TRUE(seen[0].starts_with(file + " is not JSON (")) << seen[0];
+        } else {
+            EXPECT_EQ(seen[0], c.error);
+        }
+        ASSERT_NE(textOf("SplashLoading"), nullptr);
+        if (c.name == std::string("a number for a text")) {
+            EXPECT_EQ(textOf("SplashLoading")->text, "Loading...");
+        }
+        frames(186);
+        EXPECT_EQ(e.sceneIndex(), 1) << "the splash did not move on";
+    }
+}
+
+TEST_F(ValueFiles, ALevelFileWithAWrongValueLeavesOutThatLevelOnly) {
+    boot();
+    edit("levels/level03.json", [](json& j) { j["time"] = "100"; });
+    const std::string error =
+        "assets/levels/level03.json: time is not a whole number in range (\"100\"); level 3 is "
+        "left out";
+
+    // Every other level plays.
+    engine::Prefs::setInt("Level", 0);
+    e.loadSceneNow(2);
+    frames(2);
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{error});
+    ASSERT_NE(engine::find("Level00"), nullptr);
+    EXPECT_NE(engine::find("PlayerStartingPoint"), nullptr);
+
+    // The level left out ends at once through a panel that leads home.
+    engine::Prefs::setInt("Level", 3);
+    e.loadSceneNow(2);
+    frames(2);
+    EXPECT_EQ(takeErrors(),
+              (std::vector<std::string>{error, "GamePlay: level 3 is not in this scene"}));
+    ASSERT_TRUE(tap("InstructionOk"));
+    frames(200);
+    ASSERT_TRUE(tap("GameOverHome"));
+    frames(2);
+    EXPECT_EQ(e.sceneIndex(), 1);
+}
+
+TEST_F(ValueFiles, ASceneFileWithAWrongValueGivesAScreenThatLeadsHome) {
+    boot();
+    edit("gameplay/scene.json", [](json& j) { j["body"]["mass"] = "heavy"; });
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Esc" : "a tap");
+        e.loadSceneNow(2);
+        EXPECT_EQ(takeErrors(),
+                  std::vector<std::string>{"assets/gameplay/scene.json: body.mass is not a number "
+                                           "(\"heavy\"); the gameplay scene cannot be built"});
+        frames(1);
+        const bool pressed =
+            byKey ? engine::ui::KeyboardFocus::escape({1280, 720}) : tap("HomeButton");
+        EXPECT_TRUE(pressed);
+        frames(2);
+        EXPECT_EQ(e.sceneIndex(), 1);
+    }
+}
+
+}  // namespace
