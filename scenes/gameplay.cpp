@@ -11,35 +11,17 @@
 #include "engine/services/prefs.h"
 #include "engine/services/value_file.h"
 #include "engine/ui/drive_widgets.h"
-#include "engine/ui/focus.h"
 #include "missions/game_play.h"
 #include "missions/pause_game.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/looks.h"
 #include "scenes/moving_parts.h"
 #include "scenes/scenes.h"
+#include "scenes/unplayable.h"
 #include "scenes/widget_kit.h"
 #include "vehicle/anim_control.h"
 
 namespace scenes {
-
-namespace {
-
-// What the scene holds when its own values cannot be read: without them there
-// is nothing to drive and no panel to leave by, so a way home, by a tap or Esc.
-void buildUnplayable(engine::Scene& s) {
-    auto* canvas = kit::stretch(s, "Canvas", nullptr);
-    canvas->addComponent<engine::Image>()->color = {0.1f, 0.16f, 0.12f};
-    kit::text(s, "Message", canvas, {0, 70}, "This level could not be loaded.", 40, {1000, 120});
-    auto* home = kit::widget(s, "HomeButton", canvas, {0, -80}, {260, 80});
-    home->addComponent<engine::Image>()->sprite = engine::textures::icon("rounded");
-    home->addComponent<engine::Button>()->addListener(
-        [] { engine::Engine::current().loadScene(1); });
-    home->addComponent<engine::KeyShortcut>();
-    kit::text(s, "Caption", home, {0, 0}, "Home", 30, {260, 80});
-}
-
-}  // namespace
 
 void buildGameplay(engine::Scene& scene) {
     std::optional<gameplay::Values> values;
@@ -47,7 +29,8 @@ void buildGameplay(engine::Scene& scene) {
         values = gameplay::readValues();
     } catch (const engine::ValueFault& e) {
         engine::Log::error(std::string(e.what()) + "; the gameplay scene cannot be built");
-        buildUnplayable(scene);
+        buildUnplayable(scene, "This level could not be loaded.", "Home",
+                        [] { engine::Engine::current().loadScene(1); });
         return;
     }
     gameplay::Builder(scene, std::move(*values), engine::Prefs::getInt(keys::Level),

@@ -126,13 +126,13 @@ struct Values {
     glm::vec3 bayTargetDim{0.3f}, bayTargetLit{0.3f, 1, 0.4f};
     std::string clipName;
     float clipSeconds = 0.2f;
-    std::map<std::string, std::string> texts;
+    mutable std::map<std::string, std::string> texts;  // a missing one is added as its key
     std::string rateLink;
     // The garage's suspension sliders (assets/menu/main_menu.json): a saved
     // distance outside them is brought inside.
     float suspensionMin = 0, suspensionMax = 0.4f;
 
-    /// A text of the scene (an error names the missing key).
+    /// A text of the scene; a missing one logs its key and shows it.
     const std::string& text(const std::string& key) const;
 };
 

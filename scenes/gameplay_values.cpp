@@ -105,7 +105,7 @@ Level levelOf(const std::string& file) {
     if (l.controller != "GamePlay" && l.controller != "GamePlay1")
         j.at("controller").fault("is GamePlay or GamePlay1, not " + l.controller);
     l.road = j.get("road", std::string("dirt"));
-    checkTexture(j.at("road"), l.road);
+    checkTexture(j.has("road") ? j.at("road") : j, l.road);
     l.time = j.get<int>("time");
     if (l.time < 0) j.at("time").fault("is a time limit, which is not negative");
     l.start = placement(j.at("start"));
@@ -159,7 +159,13 @@ void garageSuspension(Values& v) {
 
 const std::string& Values::text(const std::string& key) const {
     auto it = texts.find(key);
-    if (it == texts.end()) throw std::runtime_error("assets/gameplay/scene.json: no text " + key);
+    if (it == texts.end()) {
+        // Found missing halfway through building the scene: a word on screen
+        // beats a scene left half made.
+        engine::Log::error(std::string("assets/") + kSceneFile + ": texts." + key +
+                           " is missing; the key is shown instead");
+        it = texts.emplace(key, key).first;
+    }
     return it->second;
 }
 

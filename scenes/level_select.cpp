@@ -1,9 +1,8 @@
 // Scene 3, "LevelSelect": the alternate menu. The object tree is built here;
 // everything a designer tunes (level pages, links, paints, lock texts, the
 // volume range) comes from assets/level_select/scene.json.
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,10 +12,12 @@
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
 #include "engine/render/textures.h"
-#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/value_file.h"
 #include "engine/ui/widgets.h"
 #include "menu/level_selection.h"
 #include "scenes/scenes.h"
+#include "scenes/unplayable.h"
 #include "scenes/widget_kit.h"
 
 namespace scenes {
@@ -25,7 +26,6 @@ namespace {
 using engine::GameObject;
 using engine::Scene;
 using engine::Value;
-using json = nlohmann::json;
 
 constexpr const char* kValuesFile = "level_select/scene.json";
 
@@ -46,51 +46,44 @@ struct Values {
     std::string lock1Text, lock2Text;
 };
 
-std::shared_ptr<const engine::Texture> texture(const json& name) {
-    const auto n = name.get<std::string>();
+std::shared_ptr<const engine::Texture> texture(const engine::ValueNode& name) {
+    const auto n = name.as<std::string>();
     auto t = engine::textures::get(n);
-    if (!t) throw std::runtime_error("no texture named " + n);
+    if (!t) name.fault("names no texture (" + n + ")");
     return t;
 }
 
-// Reads every value before a single object is made, so a bad file leaves an
-// empty scene and a clear error rather than half a menu.
+// Reads every value before a single object is made, so a bad file leaves a
+// clear error rather than half a menu.
 Values readValues() {
-    auto text = engine::readAsset(kValuesFile);
-    if (!text) throw std::runtime_error(std::string("cannot read assets/") + kValuesFile);
-    try {
-        const json j = json::parse(*text);
-        Values v;
-        v.title = j.at("title").get<std::string>();
-        v.loadingText = j.at("loadingText").get<std::string>();
-        v.rateLink = j.at("links").at("rate").get<std::string>();
-        v.moreGamesLink = j.at("links").at("moreGames").get<std::string>();
-        v.levelPages = j.at("levelPages").get<std::vector<int>>();
-        if (v.levelPages.size() != 3) throw std::runtime_error("levelPages needs three pages");
-        for (int n : v.levelPages)
-            if (n < 1 || n > 12) throw std::runtime_error("a level page holds 1 to 12 buttons");
-        v.clipName = j.at("buttonClip").at("name").get<std::string>();
-        v.clipSeconds = j.at("buttonClip").at("seconds").get<float>();
-        v.volumeMin = j.at("volume").at("min").get<float>();
-        v.volumeMax = j.at("volume").at("max").get<float>();
-        for (const auto& t : j.at("tractors")) {
-            TractorModel m{t.at("name").get<std::string>(), t.at("material").get<std::string>(),
-                           t.at("mesh").get<std::string>(), t.at("scale").get<float>(), nullptr};
-            if (!engine::meshes::known(m.mesh)) throw std::runtime_error("no mesh named " + m.mesh);
-            if (t.contains("texture")) m.texture = texture(t.at("texture"));
-            v.tractors.push_back(std::move(m));
-        }
-        if (v.tractors.size() != 3) throw std::runtime_error("tractors needs three models");
-        for (const auto& p : j.at("paints")) v.paints.push_back(texture(p));
-        if (v.paints.empty()) throw std::runtime_error("paints needs at least one texture");
-        v.lock1Text = j.at("locks").at("tractor1").get<std::string>();
-        v.lock2Text = j.at("locks").at("tractor2").get<std::string>();
-        return v;
-    } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
+    const engine::ValueFile file(kValuesFile);
+    const engine::ValueNode j = file.root();
+    Values v;
+    v.title = j.get<std::string>("title");
+    v.loadingText = j.get<std::string>("loadingText");
+    v.rateLink = j.at("links").get<std::string>("rate");
+    v.moreGamesLink = j.at("links").get<std::string>("moreGames");
+    v.levelPages = j.get<std::vector<int>>("levelPages");
+    if (v.levelPages.size() != 3) j.at("levelPages").fault("needs three pages");
+    for (int n : v.levelPages)
+        if (n < 1 || n > 12) j.at("levelPages").fault("holds 1 to 12 buttons a page");
+    v.clipName = j.at("buttonClip").get<std::string>("name");
+    v.clipSeconds = j.at("buttonClip").get<float>("seconds");
+    v.volumeMin = j.at("volume").get<float>("min");
+    v.volumeMax = j.at("volume").get<float>("max");
+    for (const engine::ValueNode& t : j.at("tractors").list()) {
+        TractorModel m{t.get<std::string>("name"), t.get<std::string>("material"),
+                       t.get<std::string>("mesh"), t.get<float>("scale"), nullptr};
+        if (!engine::meshes::known(m.mesh)) t.at("mesh").fault("names no mesh (" + m.mesh + ")");
+        if (t.has("texture")) m.texture = texture(t.at("texture"));
+        v.tractors.push_back(std::move(m));
     }
+    if (v.tractors.size() != 3) j.at("tractors").fault("needs three models");
+    for (const engine::ValueNode& p : j.at("paints").list()) v.paints.push_back(texture(p));
+    if (v.paints.empty()) j.at("paints").fault("needs at least one texture");
+    v.lock1Text = j.at("locks").get<std::string>("tractor1");
+    v.lock2Text = j.at("locks").get<std::string>("tractor2");
+    return v;
 }
 
 /// Keeps the volume slider on the global volume, which the toggle and the
@@ -405,7 +398,16 @@ class Builder {
 }  // namespace
 
 void buildLevelSelect(Scene& scene) {
-    Builder(scene, readValues()).build();
+    std::optional<Values> values;
+    try {
+        values = readValues();
+    } catch (const engine::ValueFault& e) {
+        engine::Log::error(std::string(e.what()) + "; the level menu cannot be built");
+        buildUnplayable(scene, "This menu could not be loaded.", "Home",
+                        [] { engine::Engine::current().loadScene(1); });
+        return;
+    }
+    Builder(scene, std::move(*values)).build();
 }
 
 }  // namespace scenes

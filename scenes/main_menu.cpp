@@ -1,15 +1,17 @@
 // Scene 1, the main menu: values, widgets, and the panels of the shell and
 // the level flow. The garage is in main_menu_garage.cpp.
-#include <nlohmann/json.hpp>
-
+#include <optional>
 #include <stdexcept>
 
 #include "engine/render/camera.h"
 #include "engine/render/textures.h"
-#include "engine/services/assets.h"
+#include "engine/services/log.h"
+#include "engine/services/system.h"
+#include "engine/services/value_file.h"
 #include "menu/mian_menu.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
+#include "scenes/unplayable.h"
 #include "scenes/widget_kit.h"
 #include "vehicle/change_wheels.h"
 #if __has_include("scenes/promotion.h")
@@ -22,18 +24,17 @@ namespace main_menu {
 
 using engine::GameObject;
 using engine::Value;
-using json = nlohmann::json;
 
 namespace {
 constexpr const char* kValuesFile = "menu/main_menu.json";
 constexpr int kLevelCount = 14;  // the mission controllers' levels 0..13
 
-void readItems(const json& list, std::vector<std::string>& captions,
+void readItems(const engine::ValueNode& list, std::vector<std::string>& captions,
                std::vector<glm::vec3>& colors) {
-    for (const auto& item : list) {
-        captions.push_back(item.at("caption").get<std::string>());
-        const auto rgb = item.at("rgb").get<std::vector<float>>();
-        if (rgb.size() != 3) throw std::runtime_error("an rgb needs three numbers");
+    for (const engine::ValueNode& item : list.list()) {
+        captions.push_back(item.get<std::string>("caption"));
+        const auto rgb = item.get<std::vector<float>>("rgb");
+        if (rgb.size() != 3) item.at("rgb").fault("needs three numbers");
         colors.push_back(glm::vec3(rgb[0], rgb[1], rgb[2]) / 255.0f);
     }
 }
@@ -43,58 +44,48 @@ void readItems(const json& list, std::vector<std::string>& captions,
 // Reads every value before a single object is made, so a bad file leaves a
 // clear error instead of half a menu.
 Values readValues() {
-    auto text = engine::readAsset(kValuesFile);
-    if (!text) throw std::runtime_error(std::string("cannot read assets/") + kValuesFile);
-    try {
-        const json j = json::parse(*text);
-        Values v;
-        v.title = j.at("title").get<std::string>();
-        v.loadingText = j.at("loadingText").get<std::string>();
-        v.clipName = j.at("clickClip").at("name").get<std::string>();
-        v.clipSeconds = j.at("clickClip").at("seconds").get<float>();
-        v.rateLink = j.at("links").at("rate").get<std::string>();
-        v.privacyLink = j.at("links").at("privacy").get<std::string>();
-        v.vehiclePrice = j.at("vehiclePrice").get<int>();
-        if (v.vehiclePrice < 0) throw std::runtime_error("vehiclePrice cannot be negative");
-        for (const auto& m : j.at("vehicles")) {
-            VehicleModel vm;
-            vm.name = m.at("name").get<std::string>();
-            vm.caption = m.at("caption").get<std::string>();
-            vm.mesh = m.at("mesh").get<std::string>();
-            vm.paint = m.at("paint").get<std::string>();
-            vm.scale = m.at("scale").get<float>();
-            vm.speed = m.at("stats").at("speed").get<int>();
-            vm.acceleration = m.at("stats").at("acceleration").get<int>();
-            vm.brake = m.at("stats").at("brake").get<int>();
-            v.vehicles.push_back(std::move(vm));
-        }
-        if (v.vehicles.size() != 3) throw std::runtime_error("vehicles needs three models");
-        v.volumeMin = j.at("volume").at("min").get<float>();
-        v.volumeMax = j.at("volume").at("max").get<float>();
-        v.suspensionMin = j.at("suspension").at("min").get<float>();
-        v.suspensionMax = j.at("suspension").at("max").get<float>();
-        if (v.volumeMin > v.volumeMax || v.suspensionMin > v.suspensionMax)
-            throw std::runtime_error("a slider's min is above its max");
-        v.modes = j.at("modes").get<std::vector<std::string>>();
-        if (v.modes.size() != 3) throw std::runtime_error("modes needs three captions");
-        for (const auto& c : j.at("times"))
-            v.times.push_back({c.at("caption").get<std::string>(), c.at("value").get<int>()});
-        for (const auto& c : j.at("weathers"))
-            v.weathers.push_back({c.at("caption").get<std::string>(), c.at("value").get<int>()});
-        if (v.times.empty() || v.weathers.empty())
-            throw std::runtime_error("times and weathers need a choice each");
-        readItems(j.at("wheelSets"), v.wheelCaptions, v.wheelColors);
-        if (v.wheelCaptions.size() != MianMenu::WheelCount)
-            throw std::runtime_error("wheelSets needs five sets");
-        readItems(j.at("flags"), v.flagCaptions, v.flagColors);
-        if (v.flagCaptions.size() != MianMenu::FlagCount)
-            throw std::runtime_error("flags needs six flags");
-        return v;
-    } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string("assets/") + kValuesFile + ": " + e.what());
+    const engine::ValueFile file(kValuesFile);
+    const engine::ValueNode j = file.root();
+    Values v;
+    v.title = j.get<std::string>("title");
+    v.loadingText = j.get<std::string>("loadingText");
+    v.clipName = j.at("clickClip").get<std::string>("name");
+    v.clipSeconds = j.at("clickClip").get<float>("seconds");
+    v.rateLink = j.at("links").get<std::string>("rate");
+    v.privacyLink = j.at("links").get<std::string>("privacy");
+    v.vehiclePrice = j.get<int>("vehiclePrice");
+    if (v.vehiclePrice < 0) j.at("vehiclePrice").fault("cannot be negative");
+    for (const engine::ValueNode& m : j.at("vehicles").list()) {
+        VehicleModel vm;
+        vm.name = m.get<std::string>("name");
+        vm.caption = m.get<std::string>("caption");
+        vm.mesh = m.get<std::string>("mesh");
+        vm.paint = m.get<std::string>("paint");
+        vm.scale = m.get<float>("scale");
+        vm.speed = m.at("stats").get<int>("speed");
+        vm.acceleration = m.at("stats").get<int>("acceleration");
+        vm.brake = m.at("stats").get<int>("brake");
+        v.vehicles.push_back(std::move(vm));
     }
+    if (v.vehicles.size() != 3) j.at("vehicles").fault("needs three models");
+    v.volumeMin = j.at("volume").get<float>("min");
+    v.volumeMax = j.at("volume").get<float>("max");
+    v.suspensionMin = j.at("suspension").get<float>("min");
+    v.suspensionMax = j.at("suspension").get<float>("max");
+    if (v.volumeMin > v.volumeMax || v.suspensionMin > v.suspensionMax)
+        j.fault("has a slider whose min is above its max");
+    v.modes = j.get<std::vector<std::string>>("modes");
+    if (v.modes.size() != 3) j.at("modes").fault("needs three captions");
+    for (const engine::ValueNode& c : j.at("times").list())
+        v.times.push_back({c.get<std::string>("caption"), c.get<int>("value")});
+    for (const engine::ValueNode& c : j.at("weathers").list())
+        v.weathers.push_back({c.get<std::string>("caption"), c.get<int>("value")});
+    if (v.times.empty() || v.weathers.empty()) j.fault("needs a choice of times and of weathers");
+    readItems(j.at("wheelSets"), v.wheelCaptions, v.wheelColors);
+    if (v.wheelCaptions.size() != MianMenu::WheelCount) j.at("wheelSets").fault("needs five sets");
+    readItems(j.at("flags"), v.flagCaptions, v.flagColors);
+    if (v.flagCaptions.size() != MianMenu::FlagCount) j.at("flags").fault("needs six flags");
+    return v;
 }
 
 // ------------------------------------------------------------------ widgets
@@ -382,7 +373,16 @@ void Builder::buildLoading(GameObject* canvas) {
 }  // namespace main_menu
 
 void buildMainMenu(engine::Scene& scene) {
-    main_menu::Builder(scene, main_menu::readValues()).build();
+    std::optional<main_menu::Values> values;
+    try {
+        values = main_menu::readValues();
+    } catch (const engine::ValueFault& e) {
+        engine::Log::error(std::string(e.what()) + "; the main menu cannot be built");
+        buildUnplayable(scene, "The menu could not be loaded.", "Quit",
+                        [] { engine::App::quit(); });
+        return;
+    }
+    main_menu::Builder(scene, std::move(*values)).build();
 }
 
 }  // namespace scenes

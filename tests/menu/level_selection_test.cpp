@@ -132,9 +132,9 @@ TEST_F(LevelSelection, PaintButtonsRepaintTheFirstTractorsModel) {
     }
 }
 
-// Broken values files: the scene stays empty with one clear error naming the
-// file, rather than half a menu or a crash.
-TEST_F(LevelSelection, ABrokenValuesFileLeavesAnEmptySceneAndSaysWhy) {
+// Broken values files: one clear error naming the file and the key, and a
+// screen that leads home, rather than half a menu, an empty scene or a crash.
+TEST_F(LevelSelection, ABrokenValuesFileGivesAScreenThatLeadsHomeAndSaysWhy) {
     const fs::path dir =
         fs::temp_directory_path() / ("level-select-assets-" + std::to_string(getpid()));
     const json good = json::parse(*engine::readAsset("level_select/scene.json"));
@@ -149,7 +149,7 @@ TEST_F(LevelSelection, ABrokenValuesFileLeavesAnEmptySceneAndSaysWhy) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"missing", "", "cannot read assets/level_select/scene.json"},
+        {"missing", "", "assets/level_select/scene.json is missing"},
         {"not json", "{ \"title\": ", "parse_error"},
         {"two pages", edited([](json& j) {
              j["levelPages"] = {7, 7};
@@ -158,9 +158,11 @@ TEST_F(LevelSelection, ABrokenValuesFileLeavesAnEmptySceneAndSaysWhy) {
         {"no paints", edited([](json& j) { j["paints"] = json::array(); }),
          "paints needs at least one texture"},
         {"unknown paint", edited([](json& j) { j["paints"][1] = "paint_plaid"; }),
-         "no texture named paint_plaid"},
+         "paints[1] names no texture (paint_plaid)"},
         {"unknown mesh", edited([](json& j) { j["tractors"][2]["mesh"] = "hovercraft"; }),
-         "no mesh named hovercraft"},
+         "tractors[2].mesh names no mesh (hovercraft)"},
+        {"a number for a text", edited([](json& j) { j["locks"]["tractor1"] = 5; }),
+         "locks.tractor1 is not a text (5)"},
     };
     const char* was = std::getenv("TRACTOR_ASSETS");
     const std::string saved = was ? was : "";
@@ -177,10 +179,14 @@ TEST_F(LevelSelection, ABrokenValuesFileLeavesAnEmptySceneAndSaysWhy) {
         else
             unsetenv("TRACTOR_ASSETS");
         EXPECT_EQ(e.findLive<levelSelection>(), nullptr) << c.what;
-        EXPECT_TRUE(e.scene()->objects().empty()) << c.what;
+        engine::GameObject* leave = engine::find("LeaveButton");
+        ASSERT_NE(leave, nullptr) << c.what;
         ASSERT_EQ(errors.size(), 1u) << c.what;
         EXPECT_NE(errors[0].find("level_select/scene.json"), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+        EXPECT_TRUE(leave->getComponent<engine::Button>()->click());
+        frames(1);
+        EXPECT_EQ(e.sceneIndex(), 1) << c.what;
     }
     fs::remove_all(dir);
 

@@ -17,6 +17,7 @@
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "engine/services/system.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 #include "scenes/scenes.h"
@@ -35,8 +36,13 @@ class ValueFiles : public ::testing::Test {
         fs::copy(shipped, dir, fs::copy_options::recursive);
         if (const char* old = std::getenv("TRACTOR_ASSETS")) saved = old;
         setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+        // The promotion's downloads fail offline at moments of the network's
+        // choosing; they are not what these tests judge.
         sink = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
-            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+            const bool promotion = line.starts_with("NativeAds: ") ||
+                                   line.starts_with("SelfCrossPromo: ") ||
+                                   line.starts_with("MoreAppsPage: ");
+            if (level == engine::LogLevel::Error && !promotion) errors.emplace_back(line);
         });
         engine::Prefs::close();  // an empty in-memory store
         scenes::registerAll(e);
@@ -182,11 +188,38 @@ TEST_F(ValueFiles, ASceneFileWithAWrongValueGivesAScreenThatLeadsHome) {
                                            "(\"heavy\"); the gameplay scene cannot be built"});
         frames(1);
         const bool pressed =
-            byKey ? engine::ui::KeyboardFocus::escape({1280, 720}) : tap("HomeButton");
+            byKey ? engine::ui::KeyboardFocus::escape({1280, 720}) : tap("LeaveButton");
         EXPECT_TRUE(pressed);
         frames(2);
         EXPECT_EQ(e.sceneIndex(), 1);
     }
+}
+
+TEST_F(ValueFiles, AMenuFileWithAWrongValueGivesAScreenThatQuits) {
+    edit("menu/main_menu.json", [](json& j) { j["vehiclePrice"] = "1500"; });
+    e.loadSceneNow(0);
+    frames(186);
+    ASSERT_EQ(e.sceneIndex(), 1);
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{
+                                "assets/menu/main_menu.json: vehiclePrice is not a whole number "
+                                "in range (\"1500\"); the main menu cannot be built"});
+    EXPECT_FALSE(engine::App::quitRequested());
+    EXPECT_TRUE(engine::ui::KeyboardFocus::escape({1280, 720}));
+    EXPECT_TRUE(engine::App::quitRequested());
+}
+
+TEST_F(ValueFiles, AMissingSceneTextShowsItsKeyAndTheLevelPlays) {
+    boot();
+    edit("gameplay/scene.json", [](json& j) { j["texts"].erase("timer"); });
+    e.loadSceneNow(2);
+    frames(2);
+    EXPECT_EQ(takeErrors(),
+              std::vector<std::string>{
+                  "assets/gameplay/scene.json: texts.timer is missing; the key is shown instead"});
+    ASSERT_NE(engine::find("Level00"), nullptr);
+    ASSERT_NE(textOf("CheckText"), nullptr);
+    frames(70);
+    EXPECT_NE(textOf("TimerText")->text, "timer") << "the countdown does not run";
 }
 
 }  // namespace
