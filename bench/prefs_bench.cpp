@@ -35,12 +35,17 @@ void BM_PrefsWrite(benchmark::State& state) {
     engine::Prefs::open((dir / "progress.db").string());
     fill([](const std::string& k, int v) { engine::Prefs::setInt(k, v); });
     const std::string key = "TotalCoins";
-    bench::Samples s(20000);
+    bench::Samples s(20000), checkpoints(20);
     int i = 0;
     for (auto _ : state)
-        for (int k = bench::sized(20000, 20); k > 0; --k)
+        for (int k = bench::sized(20000, 20); k > 0; --k) {
             s.time([&] { engine::Prefs::setInt(key, ++i); });
+            // A scene load every 1,000 writes (the game loads one at every
+            // level start and end), where the store folds its log back.
+            if (k % 1000 == 0) checkpoints.time([] { engine::Prefs::checkpoint(); });
+        }
     s.report(state);
+    checkpoints.report(state, "checkpoint");
     engine::Prefs::close();
     std::filesystem::remove_all(dir);
 }
@@ -69,6 +74,41 @@ void BM_JsonRewriteFsync(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_JsonRewriteFsync)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The store as it was before its checkpoints moved to the scene loads: the
+// same settings, with SQLite folding the log back inside a write every 1,000
+// pages.
+void BM_SqliteInlineCheckpoints(benchmark::State& state) {
+    auto dir = benchDir();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "inline.db").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024;"
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO kv(key, kind, ival) VALUES(?1, 1, ?2)"
+                       " ON CONFLICT(key) DO UPDATE SET ival=?2",
+                       -1, &st, nullptr);
+    auto put = [&](const std::string& k, int v) {
+        sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, v);
+        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("sqlite write failed");
+        sqlite3_reset(st);
+    };
+    fill(put);
+    bench::Samples s(20000);
+    int i = 0;
+    for (auto _ : state)
+        for (int k = bench::sized(20000, 20); k > 0; --k) s.time([&] { put("TotalCoins", ++i); });
+    s.report(state);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SqliteInlineCheckpoints)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteFull(benchmark::State& state) {
     auto dir = benchDir();

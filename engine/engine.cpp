@@ -5,6 +5,7 @@
 
 #include "engine/services/log.h"
 #include "engine/services/main_thread.h"
+#include "engine/services/prefs.h"
 
 namespace engine {
 namespace {
@@ -528,6 +529,8 @@ void Engine::doLoad(int index) {
         for (auto* o : roots) teardown(*o);
         scene_.reset();
     }
+    // The store's disk work waits for a frame that is long anyway.
+    Prefs::checkpoint();
     std::erase_if(startQueue_, [](auto& r) { return !r; });
 
     auto scene = std::make_unique<Scene>(index, entry.name);

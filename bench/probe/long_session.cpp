@@ -66,8 +66,8 @@ class Plan {
                 break;
             case Phase::Starting:
                 // Checkpoint levels wait on their instruction panel: close it.
-                if (auto* g = e_.findLive<GamePlay>(); g && g->InstructionPanel &&
-                                                       g->InstructionPanel->activeInHierarchy())
+                if (auto* g = e_.findLive<GamePlay>();
+                    g && g->InstructionPanel && g->InstructionPanel->activeInHierarchy())
                     g->InstExit();
                 if (bench::playing(e_)) {
                     driver_.restart();
@@ -126,16 +126,18 @@ class Plan {
 struct Watch {
     const engine::Engine& e;
     long warmFrames = 0;
-    long frames = 0, loads = 0, sampleEvery = 1000;
+    long frames = 0, loads = 0;
     const engine::Scene* scene = nullptr;
     bool afterLoad = true;
     double slowest = 0, slowestWarm = 0, slowestCpu = 0;  // seconds, frames outside loads
-    long over5ms = 0;                                        // after the warm-up
+    long over5ms = 0;                                     // after the warm-up
     long slowestAt = 0;
     double rssWarm = 0, rssMax = 0;
     std::vector<double> rss, anon;
 
-    void frameDone(double seconds, double cpuSeconds) {
+    /// After each frame; `warm` says the warm-up is over, `sample` asks for
+    /// a resident-size sample.
+    void frameDone(double seconds, double cpuSeconds, bool warm, bool sample) {
         const bool loaded = e.scene() != scene;
         scene = e.scene();
         if (loaded) ++loads;
@@ -145,19 +147,23 @@ struct Watch {
                 slowestAt = frames;
             }
             // The first look at a scene makes its textures and shapes once.
-            if (frames >= warmFrames) {
+            if (warm) {
                 slowestWarm = std::max(slowestWarm, seconds);
                 slowestCpu = std::max(slowestCpu, cpuSeconds);
                 over5ms += seconds > 0.005;
             }
         }
         afterLoad = loaded;
-        if (++frames % sampleEvery == 0) {
+        if (!warm) warmFrames = frames + 1;
+        ++frames;
+        if (sample) {
             const double now = statusMb("VmRSS:");
             rss.push_back(now);
             anon.push_back(statusMb("RssAnon:"));
-            if (frames <= warmFrames) rssWarm = now;
-            else rssMax = std::max(rssMax, now);
+            if (!warm)
+                rssWarm = now;
+            else
+                rssMax = std::max(rssMax, now);
         }
     }
 
@@ -186,12 +192,14 @@ int childSession(long frames, const std::string& out) {
     bench::World w;
     w.boot(1);
     Plan plan(w.engine());
-    Watch watch{w.engine(), std::min(frames / 2, 10000L)};
+    Watch watch{w.engine()};
+    const long warmUp = std::min(frames / 2, 10000L);
     while (watch.frames < frames) {
         plan.beforeFrame();
         const double t0 = bench::now(), c0 = threadCpu();
         w.engine().frame(1.0 / 60.0);
-        watch.frameDone(bench::now() - t0, threadCpu() - c0);
+        watch.frameDone(bench::now() - t0, threadCpu() - c0, watch.frames >= warmUp,
+                        (watch.frames + 1) % 1000 == 0);
     }
     watch.write(out);
     return 0;
@@ -200,9 +208,12 @@ int childSession(long frames, const std::string& out) {
 int childWindowSession(double seconds, const std::string& out) {
     bench::World w;
     Plan plan(w.engine());
-    // Resident size every 10 s of a 60 fps window; the first two minutes warm up.
-    Watch watch{w.engine(), std::min(static_cast<long>(seconds * 60) / 2, 120L * 60)};
-    watch.sampleEvery = 600;
+    // By the wall clock: resident size every 10 s; the first two minutes (or
+    // half a short run) warm up.
+    Watch watch{w.engine()};
+    const std::int64_t start = nowNs();
+    const double warmUp = std::min(seconds / 2, 120.0);
+    double nextSample = 10;
     double cpuStart = 0;
     FrameClock clock([&] {
         cpuStart = threadCpu();
@@ -213,9 +224,12 @@ int childWindowSession(double seconds, const std::string& out) {
     run.sound = false;
     run.scene = 1;
     run.afterFrame = [&](long) {
-        watch.frameDone(static_cast<double>(nowNs() - clock.started) * 1e-9,
-                        threadCpu() - cpuStart);
-        return watch.frames < static_cast<long>(seconds * 60);
+        const double elapsed = static_cast<double>(nowNs() - start) * 1e-9;
+        const bool sample = elapsed >= nextSample;
+        if (sample) nextSample += 10;
+        watch.frameDone(static_cast<double>(nowNs() - clock.started) * 1e-9, threadCpu() - cpuStart,
+                        elapsed >= warmUp, sample);
+        return elapsed < seconds;
     };
     const int code = app::runWindow(w.engine(), run);
     w.engine().removeSystem(&clock);

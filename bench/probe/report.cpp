@@ -147,9 +147,23 @@ int printTable(const json& bench, const json& windowBench, const json& probes) {
            num(wGame, 1) + " / " + num(wMenu, 1) + " ms", std::max(wGame, wMenu), 50, "≤ 50 ms");
 
     const double ours50 = counter(bench, "BM_PrefsWrite", "p50_us"),
-                 ours99 = counter(bench, "BM_PrefsWrite", "p99_us");
+                 ours99 = counter(bench, "BM_PrefsWrite", "p99_us"),
+                 ours999 = counter(bench, "BM_PrefsWrite", "p999_us"),
+                 oursMax = counter(bench, "BM_PrefsWrite", "max_us");
     atMost("Saved-progress write (SQLite WAL): p50 / p99",
            num(ours50, 1) + " / " + num(ours99, 1) + " µs", ours99, 50, "p99 ≤ 50 µs");
+    atMost("Saved-progress write: p99.9 / slowest of " +
+               num(counter(bench, "BM_PrefsWrite", "samples")),
+           num(ours999) + " / " + num(oursMax) + " µs", oursMax, 1000, "slowest ≤ 1,000 µs");
+    rows.push_back({"  the log folded back at a scene load (every 1,000 writes here): slowest",
+                    num(counter(bench, "BM_PrefsWrite", "checkpoint_max_us") / 1e3, 1) + " ms",
+                    "inside a load frame", "—"});
+    const double in99 = counter(bench, "BM_SqliteInlineCheckpoints", "p99_us"),
+                 in999 = counter(bench, "BM_SqliteInlineCheckpoints", "p999_us"),
+                 inMax = counter(bench, "BM_SqliteInlineCheckpoints", "max_us");
+    rows.push_back({"  before: the same store folding its log inside writes, p99 / p99.9 / slowest",
+                    num(in99, 1) + " / " + num(in999) + " / " + num(inMax) + " µs",
+                    "slowest: ours " + num(inMax / oursMax, 1) + "× shorter", "—"});
     const double json50 = counter(bench, "BM_JsonRewriteFsync", "p50_us"),
                  json99 = counter(bench, "BM_JsonRewriteFsync", "p99_us");
     rows.push_back({"  peer (a): JSON file rewritten + fsync, p50 / p99",

@@ -11,6 +11,7 @@ void Samples::report(benchmark::State& state, const std::string& prefix) {
     state.counters[p + "mean_us"] = sum / static_cast<double>(seconds_.size()) * 1e6;
     state.counters[p + "p50_us"] = percentile(seconds_, 0.50) * 1e6;
     state.counters[p + "p99_us"] = percentile(seconds_, 0.99) * 1e6;
+    state.counters[p + "p999_us"] = percentile(seconds_, 0.999) * 1e6;
     state.counters[p + "max_us"] = seconds_.back() * 1e6;
     state.counters[p + "samples"] = static_cast<double>(seconds_.size());
 }

@@ -10,7 +10,8 @@
 namespace bench {
 
 /// Collects one duration per operation and reports them as counters
-/// (PREFIX_p50_us, PREFIX_p99_us, PREFIX_mean_us, PREFIX_max_us).
+/// (PREFIX_p50_us, PREFIX_p99_us, PREFIX_p999_us, PREFIX_mean_us,
+/// PREFIX_max_us).
 class Samples {
   public:
     explicit Samples(std::size_t expected) { seconds_.reserve(expected); }

@@ -32,6 +32,13 @@ constexpr int kKindFloat = 2;
 // copy's own commit, short enough not to freeze a frame for long.
 constexpr int kBusyTimeoutMs = 250;
 
+// Folding the log back into the file (a checkpoint) copies its pages and
+// waits for two fsyncs: milliseconds, too long for a frame. The game does it
+// when it loads a scene (Prefs::checkpoint), where a frame is long anyway;
+// only a log that grows this large without a load in between (an hour of a
+// slider dragged at 60 writes a second) is folded in by the write itself.
+constexpr sqlite3_int64 kLogCapBytes = 64ll << 20;
+
 struct Value {
     int kind = kKindInt;
     int ival = 0;
@@ -48,6 +55,8 @@ struct State {
     // while loses nothing once space is back.
     std::set<std::string> unsaved;
     bool writeFailureReported = false;
+    int logPages = 0;  // pages in the log since the last checkpoint
+    int logCapPages = 0;
 };
 
 State& state() {
@@ -206,6 +215,26 @@ Attempt checkSchema(sqlite3* db) {
     return result;
 }
 
+// Called by SQLite after each commit with the log's length in pages.
+int afterCommit(void* state, sqlite3* db, const char* schema, int pages) {
+    auto& s = *static_cast<State*>(state);
+    s.logPages = pages;
+    if (pages >= s.logCapPages && sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE,
+                                                            nullptr, nullptr) == SQLITE_OK)
+        s.logPages = 0;
+    return SQLITE_OK;
+}
+
+int pageSize(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        size = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return size > 0 ? size : 4096;
+}
+
 Attempt configure(State& s) {
     sqlite3* db = s.db;
     // Checked before anything is written, the journal mode included.
@@ -224,6 +253,9 @@ Attempt configure(State& s) {
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) return fail(rc, db);
     if ((rc = exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, db);
+    // Checkpoints move out of the writes (see kLogCapBytes).
+    s.logCapPages = static_cast<int>(kLogCapBytes / pageSize(db));
+    sqlite3_wal_hook(db, afterCommit, &s);
 
     rc = exec(db, ("CREATE TABLE IF NOT EXISTS kv" + std::string(kColumns)).c_str());
     if (rc != SQLITE_OK) {
@@ -464,6 +496,15 @@ bool Prefs::open(const std::string& path) {
                    "); changes are kept in memory only until the game closes");
     }
     return false;
+}
+
+void Prefs::checkpoint() {
+    State& s = state();
+    if (!s.db || s.logPages == 0) return;
+    // TRUNCATE also gives the log file's space back.
+    if (sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+        SQLITE_OK)
+        s.logPages = 0;
 }
 
 void Prefs::close() {

@@ -21,6 +21,10 @@ class Prefs {
     /// false only if no store file could be used; the store then keeps values
     /// in memory until the process ends.
     static bool open(const std::string& path);
+    /// Folds the log of recent writes into the store file: milliseconds of
+    /// disk work that writes no longer do themselves, so the engine calls it
+    /// while it swaps scenes. Nothing acknowledged depends on it.
+    static void checkpoint();
     /// Closes the store file and forgets the in-memory values.
     static void close();
 

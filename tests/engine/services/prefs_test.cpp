@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 
@@ -217,6 +218,32 @@ TEST_F(PrefsTest, WhileTheGameHoldsTheStoreNoOtherProgramChangesIt) {
     runSql(path, "UPDATE kv SET ival = 7 WHERE key = 'TotalCoins'");
     ASSERT_TRUE(Prefs::open(path));
     EXPECT_EQ(Prefs::getInt("TotalCoins"), 7);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A checkpoint waits on the disk for milliseconds: writes leave it to the
+// scene loads, and what they wrote is kept either way.
+TEST_F(PrefsTest, WritesLeaveTheLogToSceneLoadsWhichFoldItBack) {
+    ASSERT_TRUE(Prefs::open(path));
+    const auto logBytes = [&] {
+        std::error_code ec;
+        const auto n = fs::file_size(path + "-wal", ec);
+        return ec ? 0 : n;
+    };
+    // SQLite's own rule would fold the log back at 1,000 pages.
+    for (int k = 0; k < 3000; ++k) Prefs::setInt("Key" + std::to_string(k % 40), k);
+    EXPECT_GT(logBytes(), 1000u * 1024u);
+
+    engine::Engine e;
+    e.registerScene(0, "Empty", [](engine::Scene&) {});
+    e.loadSceneNow(0);
+    EXPECT_EQ(logBytes(), 0u);
+
+    Prefs::setInt("Key0", -1);
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(path));
+    EXPECT_EQ(Prefs::getInt("Key0"), -1);
+    EXPECT_EQ(Prefs::getInt("Key39"), 2999);
     EXPECT_TRUE(errors.empty());
 }
 
