@@ -103,6 +103,7 @@ void GamePlay::OnCollisionEnter(engine::Collision& collision) {
 void GamePlay::enterWater() {
     if (!fail) return;
     fail = false;
+    tellReason(WaterReason);
     start("Failed", &GamePlay::Failed);
 }
 
@@ -182,6 +183,7 @@ void GamePlay::OnLevelComplete() {
 }
 
 void GamePlay::OnGameOver() {
+    tellReason(TimeUpReason);
     start("Failed", &GamePlay::Failed);
 }
 
@@ -256,6 +258,7 @@ void GamePlay::fields(engine::FieldVisitor& v) {
     v("ArrowOn", ArrowOn);
     v("fail", fail);
     v("StopCo", StopCo);
+    reasonFields(v);
 }
 
 void GamePlay::operations(engine::OperationVisitor& v) {

@@ -79,10 +79,7 @@ void GamePlay1::Update() {
 void GamePlay1::OnTriggerEnter(engine::Collider& other) {
     GameObject& o = other.gameObject();
     if (o.tag == "CheckPoints") collectCheckPoint(o);
-    if (o.tag == "Failed" && fail) {
-        fail = false;
-        start("Failed", &GamePlay1::Failed);
-    }
+    if (o.tag == "Failed") lose(FailedVolumeReason);
     if (o.tag == "comleting" && fail) {
         fail = false;
         if (Arrow) Arrow->setActive(false);
@@ -94,8 +91,17 @@ void GamePlay1::OnTriggerEnter(engine::Collider& other) {
 }
 
 void GamePlay1::OnGameOver() {
+    lose(TimeUpReason);
+}
+
+void GamePlay1::OnCargoDropped() {
+    lose(CargoLostReason);
+}
+
+void GamePlay1::lose(const std::string& reason) {
     if (!fail) return;
     fail = false;
+    tellReason(reason);
     start("Failed", &GamePlay1::Failed);
 }
 
@@ -207,10 +213,12 @@ void GamePlay1::fields(engine::FieldVisitor& v) {
     v("ins", ins);
     v("StopCo", StopCo);
     v("CargoFail", CargoFail);
+    reasonFields(v);
 }
 
 void GamePlay1::operations(engine::OperationVisitor& v) {
     v("OnGameOver", this, &GamePlay1::OnGameOver);
     v("OnLevelComplete", this, &GamePlay1::OnLevelComplete);
     v("OnGameComplete", this, &GamePlay1::OnGameComplete);
+    v("OnCargoDropped", this, &GamePlay1::OnCargoDropped);
 }

@@ -33,8 +33,10 @@ class GamePlay1 : public MissionController {
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    /// Loses the level, once: starts "Failed" while `fail` is set.
+    /// Loses the level, once: starts "Failed" while `fail` is set (the time is up).
     void OnGameOver() override;
+    /// The same, for a dropped piece of cargo (LevelFail).
+    void OnCargoDropped();
     /// Wins the level from outside: stops the countdown, starts "Complete".
     void OnLevelComplete();
     /// The same as OnLevelComplete.
@@ -44,6 +46,7 @@ class GamePlay1 : public MissionController {
     void operations(engine::OperationVisitor& v) override;
 
   private:
+    void lose(const std::string& reason);
     void loadCargo();
     engine::Sequence Complete();
     engine::Sequence Failed();

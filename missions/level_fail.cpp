@@ -6,11 +6,16 @@
 
 void LevelFail::OnCollisionEnter(engine::Collision& collision) {
     const std::string& tag = collision.gameObject().tag;
-    if ((tag != "droping" && tag != "Cargo") || !GamePlay1::CargoFail) return;
+    if (tag != "droping" && tag != "Cargo") return;
+    cargoDropped(gameObject());
+}
+
+void LevelFail::cargoDropped(const engine::GameObject& where) {
+    if (!GamePlay1::CargoFail) return;
     GamePlay1::CargoFail = false;
     if (GamePlay1* controller = GamePlay1::ins.get())
-        controller->OnGameOver();
+        controller->OnCargoDropped();
     else
-        engine::Log::error("LevelFail: cargo dropped on " + gameObject().name +
+        engine::Log::error("LevelFail: cargo dropped on " + where.name +
                            " but no cargo controller runs this level");
 }

@@ -8,4 +8,8 @@ class LevelFail : public engine::Component {
     TRACTOR_COMPONENT(LevelFail)
   public:
     void OnCollisionEnter(engine::Collision& collision) override;
+
+    /// A piece of cargo came down on `where`: fails the running cargo level
+    /// through its controller, the first time in a level only.
+    static void cargoDropped(const engine::GameObject& where);
 };

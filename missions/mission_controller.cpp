@@ -116,3 +116,17 @@ engine::Sequence MissionController::TimerCo() {
     }
     OnGameOver();
 }
+
+void MissionController::tellReason(const std::string& reason) {
+    if (reasonTold_) return;
+    reasonTold_ = true;
+    if (ReasonText) ReasonText->text = reason;
+}
+
+void MissionController::reasonFields(engine::FieldVisitor& v) {
+    v("ReasonText", ReasonText);
+    v("TimeUpReason", TimeUpReason);
+    v("CargoLostReason", CargoLostReason);
+    v("WaterReason", WaterReason);
+    v("FailedVolumeReason", FailedVolumeReason);
+}

@@ -35,6 +35,13 @@ class MissionController : public engine::Component {
     std::shared_ptr<const engine::AudioClip> CpSound;
     engine::AudioSource* Source = nullptr;
     bool ArrowOn = true;
+    /// The failure panel's line that says why the level was lost, and what it
+    /// says for each reason (scene-set).
+    engine::Text* ReasonText = nullptr;
+    std::string TimeUpReason = "TIME UP";
+    std::string CargoLostReason = "CARGO LOST";
+    std::string WaterReason = "IN THE WATER";
+    std::string FailedVolumeReason = "OFF THE ROAD";
 
     /// The level is lost because the countdown ran out.
     virtual void OnGameOver() = 0;
@@ -69,4 +76,12 @@ class MissionController : public engine::Component {
     engine::Sequence TimerCo();
     /// The stored level number.
     static int storedLevel();
+    /// Writes why the level was lost into ReasonText; the first reason of a
+    /// level stands (a countdown that ends after the water changes nothing).
+    void tellReason(const std::string& reason);
+    /// Lists the reason fields for fields(v).
+    void reasonFields(engine::FieldVisitor& v);
+
+  private:
+    bool reasonTold_ = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/services/prefs.h"
 #include "engine/services/value_file.h"
 #include "engine/ui/drive_widgets.h"
+#include "missions/cargo_watch.h"
 #include "missions/game_play.h"
 #include "missions/pause_game.h"
 #include "scenes/gameplay_build.h"
@@ -131,6 +132,12 @@ void Builder::buildHud(GameObject* canvas) {
         engine::textures::icon("checkpoint");
     ui_.checks = text("CheckText", hud, {-440, 318}, v_.text("checks"), 36);
 
+    if (cargoLevel()) {
+        auto* warning = text("CargoWarning", hud, {0, 240}, "", 40);
+        warning->color = {1, 0.45f, 0.2f};
+        warning->gameObject().addComponent<CargoWarning>()->message = v_.text("cargoSlipping");
+    }
+
     bind<PauseGame>(button("PauseButton", hud, {590, 310}, "", {80, 80}, "pause"), "PauesGame");
     bind<PauseGame>(button("SettingsButton", hud, {490, 310}, "", {80, 80}, "settings"),
                     "OpenSettingPannel");
@@ -220,6 +227,7 @@ void Builder::buildPanels(GameObject* canvas) {
     auto endPanel = [&](const char* name, const std::string& title, const char* prefix) {
         auto* p = stretch(name, canvas, 0.65f);
         text("Title", p, {360, 170}, title, 56);
+        text("Reason", p, {360, 110}, "", 36);  // why a level was lost
         bind<PauseGame>(button(std::string(prefix) + "Home", p, {360, -160}, v_.text("home")),
                         "Home");
         bind<PauseGame>(button(std::string(prefix) + "Retry", p, {360, -60}, v_.text("retry")),

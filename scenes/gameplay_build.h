@@ -113,10 +113,12 @@ struct Values {
     // The towed car's body, rear wheels and hitch, in its own space.
     float towMass = 1;
     glm::vec3 towSize{1}, towCenter{0}, towHitch{0};
+    float towSwingLimit = 60, towTwistLimit = 25;  // degrees
     std::vector<glm::vec3> towWheels;
     float towWheelRadius = 0.4f;
     std::vector<std::string> obstacles;  // scenery meshes that get a solid mesh collider
     std::vector<Thing> cargo;            // at least 7
+    float cargoGrip = 0.8f;              // the pieces' friction on the bed
     glm::vec2 terrainSize{500};
     std::vector<std::string> terrainLayers;
     float roadWidth = 8;

@@ -248,6 +248,10 @@ Values readValues() {
     for (const ValueNode& w : tow.at("wheels").list()) v.towWheels.push_back(vec3(w));
     v.towWheelRadius = tow.get<float>("wheelRadius");
     v.towHitch = vec3(tow.at("hitch"));
+    v.towSwingLimit = tow.get<float>("swingLimit");
+    v.towTwistLimit = tow.get<float>("twistLimit");
+    if (!(v.towSwingLimit > 0 && v.towSwingLimit < 90))
+        tow.at("swingLimit").fault("is between 0 and 90 degrees");
     v.obstacles = j.get("obstacles", std::vector<std::string>{});
     for (const auto& m : v.obstacles) checkMesh(j.at("obstacles"), m);
 
@@ -259,6 +263,8 @@ Values readValues() {
             thingOf(ValueNode(piece, std::make_shared<const std::string>(c.where()), "")));
     }
     if (v.cargo.size() < kCargoChoices) j.at("cargo").fault("needs at least seven pieces");
+    v.cargoGrip = j.get<float>("cargoGrip");
+    if (!(v.cargoGrip > 0 && v.cargoGrip <= 1)) j.at("cargoGrip").fault("is above 0, at most 1");
 
     const ValueNode terrain = j.at("terrain");
     const auto size = terrain.get<std::vector<float>>("size");

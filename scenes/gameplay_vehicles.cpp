@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
 #include "engine/render/textures.h"
+#include "missions/cargo_watch.h"
 #include "missions/game_play.h"
 #include "missions/game_play1.h"
 #include "missions/level_complete.h"
@@ -127,8 +128,9 @@ GameObject* Builder::buildVehicle(int index) {
                                v_.towAt, glm::vec3(1),
                                kit::material("TowCar" + std::to_string(k), {1, 1, 1},
                                              v_.towPaints[static_cast<std::size_t>(k)]));
-        // It rolls on its rear wheels behind the vehicle, its front on the
-        // ball hitch at the end of the tow bar.
+        // It rolls on its rear wheels behind the vehicle, its front bumper on
+        // the ball hitch at the end of the tow bar, and turns from the vehicle
+        // only so far, so that a reverse cannot fold it into the tractor.
         tow->addComponent<engine::Rigidbody>()->mass = v_.towMass;
         auto* towBox = tow->addComponent<engine::Collider>();
         towBox->size = v_.towSize;
@@ -141,6 +143,8 @@ GameObject* Builder::buildVehicle(int index) {
         auto* hitch = tow->addComponent<engine::Joint>();
         hitch->connectedBody = rb;
         hitch->anchor = v_.towHitch;
+        hitch->swingLimit = v_.towSwingLimit;
+        hitch->twistLimit = v_.towTwistLimit;
         tow->setActive(false);
         towCars.push_back(tow);
     }
@@ -152,7 +156,10 @@ GameObject* Builder::buildVehicle(int index) {
         t.at.position *= vm.scale;  // on the bed, which grows with the vehicle
         auto* o = thing(t, car);
         // Its own body: a piece that falls off is no longer part of the vehicle.
-        o->addComponent<engine::Rigidbody>()->mass = 40;
+        auto* pieceBody = o->addComponent<engine::Rigidbody>();
+        pieceBody->mass = 40;
+        pieceBody->friction = v_.cargoGrip;
+        o->addComponent<CargoWatch>();
         cargo.push_back(o);
     }
 
@@ -163,10 +170,12 @@ GameObject* Builder::buildVehicle(int index) {
         c->LoadADs = ui_.loadAds;
         c->Rain = rain_;
         c->Cargo = cargo;
+        c->ReasonText = childNamed(ui_.failPanel, "Reason")->getComponent<engine::Text>();
     } else {
         auto* c = car->addComponent<GamePlay>();
         wireShared(*c, car);
         c->GameOverPanel = ui_.gameOverPanel;
+        c->ReasonText = childNamed(ui_.gameOverPanel, "Reason")->getComponent<engine::Text>();
         c->InstructionPanel = ui_.instructionPanel;
         c->InsText = ui_.instruction;
         c->JoinCars = towCars;
@@ -211,6 +220,10 @@ void Builder::wireShared(MissionController& c, GameObject* vehicle) {
     c.Arrow = childNamed(vehicle, "Arrow");
     c.CpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
     c.Source = cpSource_;
+    c.TimeUpReason = v_.text("timeUp");
+    c.CargoLostReason = v_.text("cargoLost");
+    c.WaterReason = v_.text("water");
+    c.FailedVolumeReason = v_.text("offRoad");
 }
 
 }  // namespace scenes::gameplay

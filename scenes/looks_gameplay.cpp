@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio/engine_sound.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/drive_widgets.h"
 #include "engine/ui/widgets.h"
 #include "platform/vehicle/vehicle_package.h"
@@ -11,17 +11,21 @@ namespace scenes {
 
 namespace {
 
-/// Shows the player vehicle's speed.
+/// Shows the speed the player vehicle has this moment (the body's own, not a
+/// smoothed one, which lags behind and keeps climbing once the pedal is up).
 class SpeedReadout : public engine::Component {
     TRACTOR_COMPONENT(SpeedReadout)
   public:
     void Update() override {
         auto* text = gameObject().getComponent<engine::Text>();
         if (!text) return;
-        const auto* engineSound = engine::EngineSound::active();
-        const int kmh =
-            engineSound ? static_cast<int>(std::lround(engineSound->speed() * 3.6f)) : 0;
-        text->text = std::to_string(kmh) + " km/h";
+        text->text = std::to_string(kmh()) + " km/h";
+    }
+    static int kmh() {
+        auto* vehicle = platform::vehicle::vehiclePackage().activePlayerVehicle();
+        auto* body = vehicle ? vehicle->gameObject().getComponent<engine::Rigidbody>() : nullptr;
+        if (!body || body->isKinematic) return 0;
+        return static_cast<int>(std::lround(glm::length(body->velocity) * 3.6f));
     }
 };
 

@@ -9,6 +9,8 @@ void Joint::fields(FieldVisitor& v) {
     v("connectedBody", connectedBody);
     v("anchor", anchor);
     v("enableCollision", enableCollision);
+    v("swingLimit", swingLimit);
+    v("twistLimit", twistLimit);
 }
 
 }  // namespace engine

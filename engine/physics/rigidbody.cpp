@@ -25,6 +25,7 @@ void Rigidbody::Awake() {
 
 void Rigidbody::fields(FieldVisitor& v) {
     v("mass", mass);
+    v("friction", friction);
     v("isKinematic", isKinematic);
     v("constraints", constraints);
     v("velocity", velocity);

@@ -34,6 +34,9 @@ class Rigidbody : public Component {
     TRACTOR_COMPONENT(Rigidbody)
   public:
     float mass = 1;  ///< kilograms
+    /// How well it grips what it rests on (0..1, Bullet's friction; two
+    /// bodies grip each other by the product of theirs).
+    float friction = 0.8f;
     /// A kinematic body is moved only by code: velocities and contacts leave it where it is.
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;

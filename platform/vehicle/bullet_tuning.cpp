@@ -56,6 +56,9 @@ Table read() {
         u.lock = num(j.at("steering"), "lock");
         u.lockAtTopSpeed = num(j.at("steering"), "lockAtTopSpeed");
         u.steerRate = num(j.at("steering"), "degreesPerSecond");
+        u.narrowUntil = num(j.at("steering"), "narrowsUntil");
+        u.keysIn = num(j.at("steering"), "keysLeanPerSecond");
+        u.keysOut = num(j.at("steering"), "keysReturnPerSecond");
         const std::string drive = j.at("drive").get<std::string>();
         if (drive != "rear" && drive != "all") throw std::runtime_error("drive is rear or all");
         u.allWheelDrive = drive == "all";
@@ -69,8 +72,11 @@ Table read() {
         u.restBase = num(susp, "base");
         u.restPerMetre = num(susp, "perMetre");
         u.travelShare = num(susp, "travelShare");
-        if (u.stiffness <= 0 || u.restBase <= 0 || u.lock <= 0)
-            throw std::runtime_error("stiffness, suspension base and lock are above 0");
+        if (u.stiffness <= 0 || u.restBase <= 0 || u.lock <= 0 || u.keysIn <= 0 || u.keysOut <= 0 ||
+            u.narrowUntil <= 0)
+            throw std::runtime_error(
+                "stiffness, suspension base, lock, narrowing and the keys' lean and return are "
+                "above 0");
 
         const std::string statsFile = s.at("file").get<std::string>();
         if (auto menu = engine::readAsset(statsFile)) {

@@ -51,6 +51,37 @@ DriveControls::State controlsFor(ControlScheme scheme) {
     return out;
 }
 
+SteerAsk steerFor(ControlScheme scheme) {
+    auto strongest = [](float a, float b) { return std::abs(b) > std::abs(a) ? b : a; };
+    SteerAsk out;
+    out.keys = DriveControls::get(Source::Keyboard).steer;
+    for (Source s : {Source::Gamepad, Source::Script})
+        out.stick = strongest(out.stick, DriveControls::get(s).steer);
+    switch (scheme) {
+        case ControlScheme::SteeringWheel:
+            out.stick = strongest(out.stick, DriveControls::get(Source::SteeringWheel).steer);
+            break;
+        case ControlScheme::Tilt:
+            out.stick = strongest(out.stick, DriveControls::get(Source::Tilt).steer);
+            break;
+        case ControlScheme::Buttons:
+            out.keys = strongest(out.keys, DriveControls::get(Source::Buttons).steer);
+            break;
+    }
+    return out;
+}
+
+float easeKeys(float now, float want, float in, float out, float dt) {
+    if (now * want < 0) {
+        // The other way: back to the centre first, at the return rate.
+        const float back = approach(now, 0, out * dt);
+        if (back != 0) return back;
+        const float left = dt - std::abs(now) / out;
+        return approach(0, want, in * std::max(0.0f, left));
+    }
+    return approach(now, want, (std::abs(want) < std::abs(now) ? out : in) * dt);
+}
+
 // ------------------------------------------------------------ the package
 
 void BulletVehiclePackage::setControlScheme(ControlScheme scheme) {
@@ -72,7 +103,7 @@ BulletVehiclePackage::Driven& BulletVehiclePackage::state(VehicleController& c) 
     std::erase_if(driven_, [](const Driven& d) { return !d.controller; });
     for (auto& d : driven_)
         if (d.controller.get() == &c) return d;
-    driven_.push_back(Driven{&c, 0});
+    driven_.push_back(Driven{&c, 0, 0});
     return driven_.back();
 }
 
@@ -135,11 +166,16 @@ void BulletVehiclePackage::drive(engine::bullet::VehicleRig& rig, VehicleControl
     // Bullet's brake is an impulse a wheel may take each step.
     const float brakeImpulse = brake * mass * static_cast<float>(dt) / std::max(1.0f, wheels);
 
-    // Steering narrows with speed and turns at a finite rate.
+    // Steering narrows with speed and turns at a finite rate; on/off
+    // controls lean in and come back as a stick would.
     Driven& st = state(c);
-    const float share = std::clamp(std::abs(speed) / t.topSpeed, 0.0f, 1.0f);
+    const SteerAsk ask = player ? steerFor(scheme_) : SteerAsk{};
+    st.keys = easeKeys(st.keys, std::clamp(ask.keys, -1.0f, 1.0f), t.keysIn, t.keysOut,
+                       static_cast<float>(dt));
+    const float steer = std::abs(st.keys) > std::abs(ask.stick) ? st.keys : ask.stick;
+    const float share = std::clamp(std::abs(speed) / (t.topSpeed * t.narrowUntil), 0.0f, 1.0f);
     const float lock = t.lock + (t.lockAtTopSpeed - t.lock) * share;
-    st.steer = approach(st.steer, std::clamp(in.steer, -1.0f, 1.0f) * lock,
+    st.steer = approach(st.steer, std::clamp(steer, -1.0f, 1.0f) * lock,
                         t.steerRate * static_cast<float>(dt));
 
     for (const auto& w : rig.wheels) {

@@ -29,6 +29,10 @@ struct Tuning {
     float reverseShare = 0.6f;  ///< of the pull, backwards
     float coastBraking = 0.3f, holdBelow = 0.4f, holdBraking = 4;
     float lock = 32, lockAtTopSpeed = 12, steerRate = 140;  ///< degrees, degrees per second
+    float narrowUntil = 1;  ///< share of the top speed by which the lock has narrowed fully
+    /// How fast on/off steering (keys, touch buttons) leans in and comes back
+    /// to centre, in full locks per second: a tap is a small turn, as with a stick.
+    float keysIn = 2.5f, keysOut = 5;
     bool allWheelDrive = false;
     float stiffness = 30, compressionDamping = 3.3f, relaxationDamping = 5.5f, frictionSlip = 1.8f,
           rollInfluence = 0.1f;
@@ -46,6 +50,20 @@ Tuning tuningFor(const std::string& name);
 /// largest throttle and brake.
 engine::DriveControls::State controlsFor(ControlScheme scheme);
 
+/// What the scheme's controls ask of the steering, -1..1, split by kind:
+/// `stick` from the ones that hold a position (wheel, tilt, gamepad,
+/// autopilot), `keys` from the on/off ones (keyboard, touch buttons), which
+/// the package eases in and out.
+struct SteerAsk {
+    float stick = 0, keys = 0;
+};
+SteerAsk steerFor(ControlScheme scheme);
+
+/// On/off steering one step of `dt` seconds on from `now` towards `want`:
+/// it leans in at `in` and returns (also on its way across the centre) at
+/// `out` full locks per second.
+float easeKeys(float now, float want, float in, float out, float dt);
+
 class BulletVehiclePackage : public VehiclePackage, public engine::bullet::StepListener {
   public:
     void setControlScheme(ControlScheme scheme) override;
@@ -61,6 +79,7 @@ class BulletVehiclePackage : public VehiclePackage, public engine::bullet::StepL
     struct Driven {
         engine::Ref<VehicleController> controller;
         float steer = 0;  // degrees the front wheels are turned
+        float keys = 0;   // on/off steering as eased so far, -1..1
     };
     Driven& state(VehicleController& c);
     void drive(engine::bullet::VehicleRig& rig, VehicleController& c, double dt);

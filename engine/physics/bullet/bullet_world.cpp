@@ -307,10 +307,30 @@ void World::scan() {
         auto local = [&pivot](const btRigidBody& body) {
             return body.getWorldTransform().inverse() * toBt(pivot);
         };
-        if (b)
+        if (joint->swingLimit > 0) {
+            // A cone about this body's forward axis as it lies now; its twist
+            // axis (the frame's x) is that forward axis.
+            const btMatrix3x3& basis = a->getWorldTransform().getBasis();
+            const btVector3 forward = basis.getColumn(2), up = basis.getColumn(1);
+            btMatrix3x3 axes(forward.x(), up.x(), forward.cross(up).x(),  //
+                             forward.y(), up.y(), forward.cross(up).y(),  //
+                             forward.z(), up.z(), forward.cross(up).z());
+            const btTransform world(axes, toBt(pivot));
+            const btTransform inA = a->getWorldTransform().inverse() * world;
+            std::unique_ptr<btConeTwistConstraint> cone;
+            if (b)
+                cone = std::make_unique<btConeTwistConstraint>(
+                    *a, *b, inA, b->getWorldTransform().inverse() * world);
+            else
+                cone = std::make_unique<btConeTwistConstraint>(*a, inA);
+            const float swing = glm::radians(joint->swingLimit);
+            cone->setLimit(swing, swing, glm::radians(std::max(0.0f, joint->twistLimit)));
+            j.constraint = std::move(cone);
+        } else if (b) {
             j.constraint = std::make_unique<btPoint2PointConstraint>(*a, *b, local(*a), local(*b));
-        else
+        } else {
             j.constraint = std::make_unique<btPoint2PointConstraint>(*a, local(*a));
+        }
         j.a = a;
         j.b = b;
         dynamics_->addConstraint(j.constraint.get(), !joint->enableCollision);
@@ -473,6 +493,7 @@ void World::syncEntry(Entry& e) {
     btRigidBody& body = *e.body();
     const bool kinematic = rb.isKinematic;
     const int constraints = static_cast<int>(rb.constraints);
+    if (body.getFriction() != rb.friction) body.setFriction(rb.friction);
     if (kinematic != e.kinematic || rb.mass != e.mass || !e.inWorld) {
         if (e.inWorld) dynamics_->removeRigidBody(&body);
         if (kinematic) {

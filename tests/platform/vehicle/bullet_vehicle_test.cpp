@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -243,3 +244,65 @@ TEST_F(BulletVehicleTest, AWallStopsTheVehicleAtFullSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+float headingOf(GameObject* car) {
+    const glm::vec3 f = car->transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+}  // namespace
+
+TEST_F(BulletVehicleTest, AShortKeyTapIsASmallTurn) {
+    // At 20 km/h, a tap of the right key of 0.2 s turns the tractor by about
+    // 3 degrees (under 4), not the 8 it took when a key asked for full lock at once;
+    // held, the key still reaches full lock within half a second.
+    for (Source key : {Source::Keyboard, Source::Buttons}) {
+        package().setControlScheme(key == Source::Buttons ? ControlScheme::Buttons
+                                                          : ControlScheme::SteeringWheel);
+        GameObject* car = tractor("PIckUp1");
+        while (forwardSpeed(car) < 20 / 3.6f) {
+            DriveControls::set(Source::Script, {0, 1, 0});
+            e.frame(1.0 / 60.0);
+        }
+        // The foot holds 20 km/h.
+        auto run = [&](double s) {
+            for (long f = 0; f < std::lround(s * 60); ++f) {
+                const float foot = std::clamp((20 / 3.6f - forwardSpeed(car)) * 0.8f, 0.0f, 1.0f);
+                DriveControls::set(Source::Script, {0, foot, 0});
+                e.frame(1.0 / 60.0);
+            }
+        };
+        run(1);
+        const float before = headingOf(car);
+        DriveControls::set(key, {1, 0, 0});
+        run(0.2);
+        DriveControls::set(key, {});
+        run(2);
+        const float turned = headingOf(car) - before;
+        EXPECT_GT(turned, 0.5f) << "source " << static_cast<int>(key);
+        EXPECT_LT(turned, 4.0f) << "source " << static_cast<int>(key);
+        EXPECT_NEAR(forwardSpeed(car), 20 / 3.6f, 1.0f);
+
+        DriveControls::set(key, {1, 0, 0});
+        seconds(0.5);
+        const auto t = platform::vehicle::tuningFor("PIckUp1");
+        EXPECT_GT(wheel(car, 0)->steerAngle, 0.95f * t.lockAtTopSpeed);
+        DriveControls::set(key, {});
+        seconds(0.5);
+        EXPECT_NEAR(wheel(car, 0)->steerAngle, 0, 0.01f) << "and it comes back to the centre";
+        DriveControls::clearAll();
+        e.destroy(car);
+        e.frame(1.0 / 60.0);
+    }
+}
+
+TEST(KeySteering, LeansInAndComesBackAtTheirRates) {
+    using platform::vehicle::easeKeys;
+    EXPECT_FLOAT_EQ(easeKeys(0, 1, 2.5f, 5, 0.1f), 0.25f) << "leans in";
+    EXPECT_FLOAT_EQ(easeKeys(0.5f, 0, 2.5f, 5, 0.05f), 0.25f) << "comes back faster";
+    EXPECT_FLOAT_EQ(easeKeys(0.1f, -1, 2.5f, 5, 0.1f), -0.2f)
+        << "the other way: 0.02 s back to the centre, 0.08 s leaning left";
+    EXPECT_FLOAT_EQ(easeKeys(0.9f, 1, 2.5f, 5, 0.1f), 1);
+}
