@@ -52,6 +52,8 @@ class AdScreen : public platform::ads::AdOverlay,
     };
     std::vector<Control> controls(glm::vec2 screen) const;
     bool covering() const;
+    /// A full-screen ad (either network's) is on screen: the game waits for it.
+    bool fullScreenAd() const { return !fullScreen_.empty() || !altAds_.empty(); }
 
   private:
     struct FullScreen {

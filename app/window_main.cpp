@@ -77,6 +77,9 @@ int runWindow(engine::Engine& engine, const WindowRun& run) {
         const auto now = Clock::now();
         double dt = shooting ? kFrame : std::chrono::duration<double>(now - last).count();
         last = now;
+        // A phone pauses an app that an ad or another app covers; so does the
+        // window (a picture's hidden window is not covered, only unseen).
+        engine.setHeld(ads.fullScreenAd() || (events.hidden() && !shooting));
         engine.frame(dt);
         if (sound) sound->update();
         shown += dt;

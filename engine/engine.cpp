@@ -430,7 +430,7 @@ void Engine::frame(double realSeconds) {
     t.frame += 1;
     t.realDelta = capped;
     t.realTime += real;
-    t.delta = capped * t.timeScale;
+    t.delta = held_ ? 0.0 : capped * t.timeScale;
     t.gameTime += t.delta;
 
     MainThread::drain(t.realTime);

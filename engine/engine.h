@@ -99,6 +99,12 @@ class Engine {
     // Frame ------------------------------------------------------------------
     /// Runs one frame of `realSeconds` of real time (capped at Time::maxDelta).
     void frame(double realSeconds);
+    /// While held, frames run with no game time passing: no countdown, no
+    /// physics, no timed step (the time scale is left as the game set it).
+    /// What covers the app does this (a full-screen ad, a hidden window or
+    /// page), as a phone pauses an app meanwhile. Real time goes on.
+    void setHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
     Scheduler& scheduler() { return scheduler_; }
     void addSystem(System* s);
     void removeSystem(System* s);
@@ -176,6 +182,7 @@ class Engine {
     double wallBase_ = 1767268800.0;  // 2026-01-01 12:00:00 as the local clock reads it
     double wallOffset_ = 0;
     bool realWallClock_ = false;
+    bool held_ = false;
     std::map<std::type_index, std::unique_ptr<System>> ownedSystems_;
     struct TypeList {
         std::uint64_t version = 0;  // of the objects and components it was made from

@@ -139,6 +139,13 @@ void SdlAudio::play(const AudioClip& clip, float volume, bool loop) {
 }
 
 void SdlAudio::update() {
+    // Held (an ad or another app covers the game): the device stops where it
+    // is and plays on from there afterwards.
+    const bool held = Engine::exists() && Engine::current().held();
+    if (held != paused_) {
+        SDL_PauseAudioDevice(device_, held ? 1 : 0);
+        paused_ = held;
+    }
     Mixer& m = *mixer_;
     m.master = Audio::volume();
     // Game time frozen (paused, level over): the engine and the rain fall silent.

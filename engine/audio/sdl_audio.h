@@ -27,6 +27,7 @@ class SdlAudio : public AudioOutput {
     SdlAudio() = default;
     std::unique_ptr<Mixer> mixer_;
     unsigned device_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace engine::audio

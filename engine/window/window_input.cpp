@@ -186,6 +186,13 @@ bool WindowInput::handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                hidden_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                hidden_ = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys and fingers held when the window lost focus never report their release.
                 keys_.clear();

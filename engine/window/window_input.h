@@ -52,6 +52,8 @@ class WindowInput {
     glm::vec2 screen() const;
     /// The focused widget while the keyboard or pad is being used, else nullptr.
     GameObject* shownFocus();
+    /// The window is minimised or hidden: nobody sees the game.
+    bool hidden() const { return hidden_; }
 
   private:
     struct Finger {
@@ -82,6 +84,7 @@ class WindowInput {
     bool keyboardUsed_ = false;
     bool padStickCentred_ = true;
     bool padsOn_ = false, sensorsOn_ = false;
+    bool hidden_ = false;
 };
 
 }  // namespace engine::window

@@ -124,6 +124,8 @@ class LocalAltAds final : public alt::AltAds {
     /// The secondary ad on screen for that placement finishes; false if none.
     bool completeShow(const std::string& placementId, alt::ShowCompletionState state);
     bool initialized() const { return initialized_; }
+    /// Number of its ads on screen.
+    std::size_t onScreen() const { return onScreen_.size(); }
 
   private:
     struct OnScreen {
