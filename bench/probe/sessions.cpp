@@ -21,6 +21,7 @@
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "engine/services/reachability.h"
+#include "platform/ads/local_ads.h"
 #include "platform/analytics/local_cloud.h"
 #include "platform/vehicle/bullet_vehicle_package.h"
 #include "scenes/scenes.h"
@@ -77,6 +78,10 @@ struct StartupWatch {
     /// Call after each frame is shown; true once the menu is ready.
     bool shown(long frame, const engine::Engine& e) {
         const std::int64_t t = nowNs();
+        // A full-screen ad holds the game until it is closed: the player
+        // closes the launch ad at once.
+        if (platform::ads::localMobileAds().onScreen() > 0)
+            platform::ads::localMobileAds().closeFullScreen();
         if (frame == 0) {
             firstShown = t;
             splashStart = engine::Time::time();
