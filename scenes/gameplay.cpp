@@ -11,9 +11,11 @@
 #include "engine/services/prefs.h"
 #include "engine/services/value_file.h"
 #include "engine/ui/drive_widgets.h"
+#include "engine/ui/focus.h"
 #include "missions/cargo_watch.h"
 #include "missions/game_play.h"
 #include "missions/pause_game.h"
+#include "platform/vehicle/vehicle_package.h"
 #include "scenes/gameplay_build.h"
 #include "scenes/looks.h"
 #include "scenes/moving_parts.h"
@@ -46,6 +48,35 @@ namespace scenes::gameplay {
 namespace {
 using engine::GameObject;
 using engine::Value;
+
+/// Shows the steering control of the scheme in force: the wheel, the left
+/// and right buttons, or neither when tilting steers. The scheme can change
+/// in the level's settings panel, so it is looked at every frame.
+class SteeringForScheme : public engine::Component {
+    TRACTOR_COMPONENT(SteeringForScheme)
+  public:
+    GameObject* Wheel = nullptr;
+    GameObject* Left = nullptr;
+    GameObject* Right = nullptr;
+
+    void Update() override {
+        using platform::vehicle::ControlScheme;
+        const ControlScheme s = platform::vehicle::vehiclePackage().controlScheme();
+        show(Wheel, s == ControlScheme::SteeringWheel);
+        show(Left, s == ControlScheme::Buttons);
+        show(Right, s == ControlScheme::Buttons);
+    }
+    void fields(engine::FieldVisitor& v) override {
+        v("Wheel", Wheel);
+        v("Left", Left);
+        v("Right", Right);
+    }
+
+  private:
+    static void show(GameObject* o, bool on) {
+        if (o && o->activeSelf() != on) o->setActive(on);
+    }
+};
 }  // namespace
 
 Builder::Builder(engine::Scene& scene, Values values, int level, int control)
@@ -159,16 +190,37 @@ void Builder::buildHud(GameObject* canvas) {
     ui_.ster->setActive(checkpointController && tiltInUse);
     ui_.tillt->setActive(checkpointController && !tiltInUse);
 
+    // Left-hand drive: steering on the left, pedals on the right; right-hand
+    // drive mirrors them.
     ui_.joyStick = stretch("JoyStick", hud);
-    auto* wheel = widget("SteeringWheel", ui_.joyStick, {-480, -200}, {240, 240});
+    const float side = engine::Prefs::getInt(keys::DriveSide) == 1 ? -1.0f : 1.0f;
+    auto at = [side](float x, float y) { return glm::vec2(x * side, y); };
+    auto* wheel = widget("SteeringWheel", ui_.joyStick, at(-480, -200), {240, 240});
     wheel->addComponent<engine::Image>()->sprite = engine::textures::icon("steering_wheel");
     engine::SteeringWheelControl::attach(*wheel);
-    auto* gas = widget("GasButton", ui_.joyStick, {540, -220}, {130, 170});
+    // The touch buttons' scheme steers with a left and a right button where
+    // the wheel would be.
+    auto* left = widget("LeftButton", ui_.joyStick, at(-480, -220) + glm::vec2(-85, 0), {150, 150});
+    left->addComponent<engine::Image>()->sprite = engine::textures::icon("left");
+    engine::DriveButton::attach(*left, engine::DriveButton::Action::Left);
+    auto* right =
+        widget("RightButton", ui_.joyStick, at(-480, -220) + glm::vec2(85, 0), {150, 150});
+    right->addComponent<engine::Image>()->sprite = engine::textures::icon("right");
+    engine::DriveButton::attach(*right, engine::DriveButton::Action::Right);
+    auto* gas = widget("GasButton", ui_.joyStick, at(540, -220), {130, 170});
     gas->addComponent<engine::Image>()->sprite = engine::textures::icon("gas");
     engine::DriveButton::attach(*gas, engine::DriveButton::Action::Accelerate);
-    auto* brake = widget("BrakeButton", ui_.joyStick, {390, -240}, {130, 130});
+    auto* brake = widget("BrakeButton", ui_.joyStick, at(390, -240), {130, 130});
     brake->addComponent<engine::Image>()->sprite = engine::textures::icon("brake");
     engine::DriveButton::attach(*brake, engine::DriveButton::Action::Brake);
+    auto* scheme = ui_.joyStick->addComponent<SteeringForScheme>();
+    scheme->Wheel = wheel;
+    scheme->Left = left;
+    scheme->Right = right;
+    // Until its first frame, as the stored scheme has it.
+    wheel->setActive(control_ == 0);
+    left->setActive(control_ == 2);
+    right->setActive(control_ == 2);
 
     // The on-site controls, shown by the on-site switch.
     ui_.buton1 = button("Buton1", hud, {-260, -250}, v_.text("lift"), {200, 80});
@@ -192,9 +244,10 @@ void Builder::buildPanels(GameObject* canvas) {
          44);
     ui_.instruction =
         text("InsText", ui_.instructionPanel, {0, 30}, v_.text("instructionTitle"), 36);
-    bind<GamePlay>(button("InstructionOk", ui_.instructionPanel, {0, -180},
-                          v_.text("instructionOk"), {240, 80}),
-                   "InstExit");
+    auto* go = button("InstructionOk", ui_.instructionPanel, {0, -180}, v_.text("instructionOk"),
+                      {240, 80});
+    bind<GamePlay>(go, "InstExit");
+    go->addComponent<engine::KeyShortcut>();  // Esc closes the panel as GO does
     ui_.instructionPanel->setActive(false);
 
     ui_.paused = stretch("Paused", canvas, 0.6f);
@@ -228,8 +281,9 @@ void Builder::buildPanels(GameObject* canvas) {
         auto* p = stretch(name, canvas, 0.65f);
         text("Title", p, {360, 170}, title, 56);
         text("Reason", p, {360, 110}, "", 36);  // why a level was lost
-        bind<PauseGame>(button(std::string(prefix) + "Home", p, {360, -160}, v_.text("home")),
-                        "Home");
+        auto* home = button(std::string(prefix) + "Home", p, {360, -160}, v_.text("home"));
+        bind<PauseGame>(home, "Home");
+        home->addComponent<engine::KeyShortcut>();  // Esc: back to the menu
         bind<PauseGame>(button(std::string(prefix) + "Retry", p, {360, -60}, v_.text("retry")),
                         "RetryGame");
         p->setActive(false);

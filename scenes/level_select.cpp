@@ -14,6 +14,7 @@
 #include "engine/render/textures.h"
 #include "engine/services/log.h"
 #include "engine/services/value_file.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 #include "menu/level_selection.h"
 #include "scenes/scenes.h"
@@ -294,6 +295,12 @@ class Builder {
         bind(button("MoreGamesButton", p, {540, -290}, "", {96, 96}, "more"), "OpenUrl",
              {Value(v_.moreGamesLink)});
         bind(button("QuitButton", p, {560, 300}, "", {80, 80}, "close"), "Quit");
+
+        // The way back to the main menu this menu was opened from (Esc too).
+        auto* back = soundButton("MainMenuBack", p, {-540, 300}, "Menu", {160, 72});
+        back->getComponent<engine::Button>()->addListener(
+            [] { engine::Engine::current().loadScene(1); });
+        back->addComponent<engine::KeyShortcut>();
     }
 
     void buildMission(GameObject* canvas) {

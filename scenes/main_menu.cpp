@@ -8,6 +8,7 @@
 #include "engine/services/log.h"
 #include "engine/services/system.h"
 #include "engine/services/value_file.h"
+#include "engine/ui/focus.h"
 #include "menu/mian_menu.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
@@ -275,6 +276,7 @@ void Builder::buildSettings(GameObject* canvas) {
     auto* save = button("SaveButton", p, {0, -250}, "Save", {240, 80});
     bind(save, "OpenMain_4m_Setting");
     bind(save, "Show_Ads");
+    save->addComponent<engine::KeyShortcut>();  // Esc leaves as Save does
     p->setActive(false);
 }
 
