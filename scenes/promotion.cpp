@@ -169,7 +169,11 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values,
     row->addComponent<engine::Image>()->color = {0.18f, 0.2f, 0.24f};
     auto* view = row->addComponent<ItemView>();
     view->icon = b.image("Icon", row, {-390, 0}, {96, 96});
-    view->appName = b.text("AppName", row, {-80, 0}, "", 30);
+    // The title has the room between the icon and the button, on one line:
+    // a long one is cut there rather than wrapped over the next rows.
+    view->appName = b.text("AppName", row, {-35, 0}, "", 30);
+    view->appName->gameObject().getComponent<engine::RectTransform>()->size = {580, 48};
+    view->appName->oneLine = true;
     view->btn = b.button("Btn", row, {350, 0}, "GET", {160, 60});
     templates->setActive(false);
 

@@ -34,6 +34,7 @@ void registerWidgets(std::map<std::type_index, Copier>& table) {
         b.text = a.text;
         b.fontSize = a.fontSize;
         b.color = a.color;
+        b.oneLine = a.oneLine;
     });
     add.template operator()<Image>([](const Image& a, Image& b, const CloneMap&) {
         b.sprite = a.sprite;

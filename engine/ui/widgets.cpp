@@ -66,6 +66,7 @@ void Slider::fields(FieldVisitor& v) {
 void Text::fields(FieldVisitor& v) {
     v("text", text);
     v("fontSize", fontSize);
+    v("oneLine", oneLine);
 }
 
 void Image::fields(FieldVisitor& v) {

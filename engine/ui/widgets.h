@@ -70,13 +70,18 @@ class Slider : public Component {
     std::vector<std::function<void(float)>> onValueChanged_;
 };
 
-/// A line of text.
+/// A line of text, wrapped to the widget's width (lines past its height
+/// spill over), or kept to one line that is cut where it would leave the
+/// widget.
 class Text : public Component {
     TRACTOR_COMPONENT(Text)
   public:
     std::string text;
     float fontSize = 28;
     glm::vec3 color{1, 1, 1};
+    /// One line only: text past the widget's width (or a line break) is cut
+    /// and "..." marks the cut; nothing is drawn outside the widget.
+    bool oneLine = false;
 
     void fields(FieldVisitor& v) override;
 };

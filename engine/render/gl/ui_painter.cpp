@@ -244,6 +244,39 @@ void UiPainter::text(const ui::Rect& r, const std::string& s, float size, glm::v
     }
 }
 
+void UiPainter::textOneLine(const ui::Rect& r, const std::string& s, float size, glm::vec4 colour,
+                            bool bold) {
+    if (s.empty() || colour.a <= 0 || size <= 0 || r.size().x <= 0) return;
+    ImFont* f = bold ? bold_ : regular_;
+    const char* begin = s.c_str();
+    const char* end = std::find(begin, begin + s.size(), '\n');
+    const float room = r.size().x;
+    // Measuring stops where the room runs out, so a title of any length
+    // costs what one line of it does.
+    const char* fits = end;
+    float width = f->CalcTextSizeA(size, room, 0, begin, end, &fits).x;
+    const char* more = "";
+    if (fits < begin + s.size()) {
+        more = "...";
+        const float dots = f->CalcTextSizeA(size, 1e9f, 0, more).x;
+        width = f->CalcTextSizeA(size, std::max(0.0f, room - dots), 0, begin, end, &fits).x;
+        while (fits > begin && fits[-1] == ' ') --fits;  // no gap before the dots
+        width = f->CalcTextSizeA(size, 1e9f, 0, begin, fits).x + dots;
+    }
+    const float x = r.centre().x - std::min(width, room) * 0.5f;
+    const float y = screen_.y - r.centre().y - size * 0.5f;
+    const float off = std::max(1.0f, size * 0.05f);
+    list()->PushClipRect({r.min.x, screen_.y - r.max.y}, {r.max.x, screen_.y - r.min.y}, true);
+    const ImU32 shadow = col({0, 0, 0, colour.a * 0.45f});
+    for (auto [dx, c] : {std::pair{off, shadow}, std::pair{0.0f, col(colour)}}) {
+        const ImVec2 at{x + dx, y + dx};
+        list()->AddText(f, size, at, c, begin, fits);
+        const float w = f->CalcTextSizeA(size, 1e9f, 0, begin, fits).x;
+        if (*more) list()->AddText(f, size, {at.x + w, at.y}, c, more);
+    }
+    list()->PopClipRect();
+}
+
 void UiPainter::textLeft(const ui::Rect& r, const std::string& s, float size, glm::vec4 colour,
                          bool bold) {
     if (s.empty() || colour.a <= 0) return;

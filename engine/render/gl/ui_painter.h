@@ -47,6 +47,11 @@ class UiPainter {
     /// Text centred in `r` (wrapped to its width), `size` pixels tall.
     void text(const ui::Rect& r, const std::string& s, float size, glm::vec4 colour,
               bool bold = false);
+    /// One line of text centred in `r`, cut with "..." where it would be
+    /// wider, and clipped to `r`; the cost follows what fits, not the
+    /// text's length.
+    void textOneLine(const ui::Rect& r, const std::string& s, float size, glm::vec4 colour,
+                     bool bold = false);
     /// Text starting at `r`'s left edge, centred vertically.
     void textLeft(const ui::Rect& r, const std::string& s, float size, glm::vec4 colour,
                   bool bold = false);

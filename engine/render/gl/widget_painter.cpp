@@ -136,7 +136,10 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
         glm::vec4 c(txt->color, 1);
         if (owner && !owner->interactable) c = glm::vec4(glm::vec3(0.78f), 0.9f);
         const float size = txt->fontSize * scale();
-        text(r, txt->text, size, c, txt->fontSize >= 36);
+        if (txt->oneLine)
+            textOneLine(r, txt->text, size, c, txt->fontSize >= 36);
+        else
+            text(r, txt->text, size, c, txt->fontSize >= 36);
     }
 }
 
