@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/widgets.h"
 #include "missions/level_fail.h"
 
@@ -12,7 +13,7 @@ CargoWatch* CargoWatch::active() {
 
 void CargoWatch::OnEnable() {
     seat_ = transform().localPosition();
-    dropped_ = false;
+    dropped_ = held_ = false;
 }
 
 float CargoWatch::slid() const {
@@ -32,6 +33,16 @@ bool CargoWatch::onBed() const {
 }
 
 void CargoWatch::FixedUpdate() {
+    // A vehicle stopped dead at the end of a level keeps its load where it
+    // is; left to itself the piece would fly on off the bed.
+    const engine::Transform* vehicle = transform().parent();
+    const auto* carrier =
+        vehicle ? vehicle->gameObject().getComponent<engine::Rigidbody>() : nullptr;
+    if (carrier && carrier->isKinematic && !dropped_) {
+        if (auto* own = gameObject().getComponent<engine::Rigidbody>()) own->isKinematic = true;
+        held_ = true;
+        return;
+    }
     // A piece that left the bed without touching anything solid (into a
     // ditch volume, water, off the map) is lost all the same.
     if (dropped_ || onBed()) return;

@@ -22,7 +22,7 @@ class CargoWatch : public engine::Component {
     /// Metres the piece has slid across the bed from where it was seated.
     float slid() const;
     /// Whether it has slid far enough that the driver should be told.
-    bool slipping() const { return slid() >= slipAt && !dropped_; }
+    bool slipping() const { return slid() >= slipAt && !dropped_ && !held_; }
     bool dropped() const { return dropped_; }
     /// The watch of the piece on show, or nullptr.
     static CargoWatch* active();
@@ -35,6 +35,7 @@ class CargoWatch : public engine::Component {
     bool onBed() const;
     glm::vec3 seat_{0};
     bool dropped_ = false;
+    bool held_ = false;  // the vehicle was stopped dead, the piece with it
 };
 
 /// A line of the driver's display (a Text on the same object) that reads

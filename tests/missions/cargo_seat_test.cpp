@@ -89,6 +89,21 @@ TEST_F(CargoSeat, ASlidingPieceIsShownSlippingBeforeItFalls) {
     EXPECT_TRUE(c.fail) << "and it is still on the bed";
 }
 
+TEST_F(CargoSeat, TheLoadStaysOnTheBedWhenTheLevelEndsAtSpeed) {
+    // Completing stops the tractor dead; the piece must not fly on off the bed.
+    GamePlay1& c = level0(1);
+    for (int f = 0; f < 60 * 4; ++f) {
+        controls(0, holding(30 / 3.6f));
+        e.frame(1.0 / 60.0);
+    }
+    ASSERT_GT(speed(), 7);
+    c.OnLevelComplete();
+    seconds(3);
+    EXPECT_FALSE(watch().dropped());
+    EXPECT_LT(watch().slid(), 0.3f);
+    EXPECT_TRUE(e.find("CargoWarning")->getComponent<engine::Text>()->text.empty());
+}
+
 TEST_F(CargoSeat, ADropEndsTheLevelWhereNoLevelFailStands) {
     // The ground the level lays out for drops is not everywhere a piece can
     // land: without it, a piece thrown off still loses the level.
