@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "app/runner.h"
 
+#include "core/keys.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/services/prefs.h"
+#include "engine/time/time.h"
 #include "missions/game_play.h"
 #include "missions/game_play1.h"
 #include "missions/mission_controller.h"
@@ -185,29 +190,78 @@ bool LevelPilot::tick() {
     return true;
 }
 
+namespace {
+
+/// Frames until the end-of-level sequence has run out (it freezes game time
+/// last, after the panel, the banner and the interstitial), at most `limit`.
+void settleEnd(runner::Runner& r, long limit) {
+    for (long n = 0; n < limit && engine::Time::timeScale() > 0.001f; ++n) r.frames(1);
+}
+
+std::string seconds(double s) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(1) << s << " s";
+    return o.str();
+}
+
+}  // namespace
+
 int runAutoplay(runner::Runner& r, int level, const std::string& picture) {
     if (level < 0) {
         r.out() << "autoplay: there is no level " << level << "\n";
         return 2;
     }
-    // The same steps a player takes: the splash, the menu, the level. With a
-    // picture wanted, one on the way (next to it, "-driving" added) and one
-    // of the end, once the end-of-level advert is closed.
-    std::string script = "boot\nwait 3.1\nads close\nset prefs Level int " + std::to_string(level) +
-                         "\nload 2\nframes 1\n";
+    // The same steps a player takes: the splash, the menu, the level.
+    int code = r.runText("boot\nwait 3.1\nads close\nset prefs Level int " + std::to_string(level) +
+                             "\nload 2\nframes 1\n",
+                         false);
+    auto* mc = engine::Engine::current().findLive<MissionController>();
+    if (code != 0 || !mc) {
+        r.out() << "autoplay: level " << level << " did not start\n";
+        return 2;
+    }
+    const int coinsBefore = engine::Prefs::getInt(keys::TotalCoins);
+    const double start = engine::Time::time();
+    const int limit = level < static_cast<int>(mc->SetLevelTime.size())
+                          ? mc->SetLevelTime[static_cast<std::size_t>(level)]
+                          : 0;
+    // With a picture wanted, one on the way (next to it, "-driving" added).
+    std::string drive;
     if (!picture.empty()) {
         std::filesystem::path on(picture);
         on.replace_filename(on.stem().string() + "-driving" + on.extension().string());
-        script += "drive level 12\nshot \"" + on.string() + "\"\n";
+        drive = "drive level 12\nshot \"" + on.string() + "\"\n";
     }
-    script += "drive level 600\nwait 4\n";
-    if (!picture.empty()) script += "ads close\nframes 2\nshot \"" + picture + "\"\n";
-    const int code = r.runText(script);
-    const std::string result = levelResult();
+    code = r.runText(drive + "drive level 600\n", false);
+    // Where the autopilot stopped on the level's own clock (it stands still
+    // at the end of a level), not the real time of the run.
+    const double took = engine::Time::time() - start;
     const auto it = r.notes().find("drive.outcome");
     const std::string drove = it == r.notes().end() ? "did not drive" : it->second;
-    r.out() << "autoplay: level " << level << " " << (result.empty() ? "did not end" : result)
-            << " (the autopilot: " << drove << ")\n";
+    // The end of the level as the player sees it: the panel with its banner,
+    // once the interstitial in front of it is closed.
+    const bool ended = drove == "level complete" || drove == "level failed";
+    if (code == 0 && ended) {
+        settleEnd(r, 10 * 60);
+        if (!picture.empty())
+            code = r.runText("ads close\nframes 2\nshot \"" + picture + "\"\n", false);
+    }
+    const std::string result = ended ? levelResult() : std::string();
+    // As the level's counter shows them.
+    const int taken = mc->counter, total = mc->count;
+    const int coins = engine::Prefs::getInt(keys::TotalCoins) - coinsBefore;
+    std::ostringstream line;
+    line << "autoplay: level " << level << " ";
+    if (result == "complete")
+        line << "completed in " << seconds(took);
+    else if (result == "failed")
+        line << "failed after " << seconds(took);
+    else
+        line << "did not end: the autopilot stopped (" << drove << ") after " << seconds(took);
+    if (limit > 0) line << " of its " << limit << " s";
+    line << "; checkpoints " << taken << " of " << total << "; coins " << (coins >= 0 ? "+" : "")
+         << coins << " (now " << engine::Prefs::getInt(keys::TotalCoins) << ")\n";
+    r.out() << line.str();
     if (code == 2) return 2;
     return result == "complete" ? 0 : 1;
 }

@@ -1,12 +1,15 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
+#include "engine/services/system.h"
 #include "engine/services/web.h"
 
 namespace runner {
@@ -36,6 +39,20 @@ Command::Command(const char* name, Handler h) {
 }
 Expectation::Expectation(const char* kind, Handler h) {
     expectations()[kind] = std::move(h);
+}
+
+std::vector<std::string> commandNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : commands()) names.push_back(name);
+    names.push_back("expect");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> expectationNames() {
+    std::vector<std::string> names;
+    for (const auto& [kind, handler] : expectations()) names.push_back(kind);
+    return names;
 }
 
 // ------------------------------------------------------------------ parsing
@@ -421,9 +438,29 @@ void Runner::printSceneLine(engine::Scene& scene) {
 
 void Runner::frames(long n) {
     for (long k = 0; k < n; ++k) {
+        // The app ends after the frame that asked it to quit.
+        if (engine::App::quitRequested()) throw GameQuit();
         for (auto& h : frameHooks_) h();
         engine_.frame(1.0 / 60.0);
     }
+}
+
+long Runner::framesFor(const Word& seconds, const char* command) {
+    const double s = number(seconds);
+    if (!(s >= 0 && s <= kMaxWaitSeconds))
+        throw ScriptError(std::string(command) + ": " + seconds.text + " s is not between 0 and " +
+                          std::to_string(static_cast<long>(kMaxWaitSeconds)) +
+                          " s (an hour of play)");
+    return std::lround(s * 60.0);
+}
+
+long Runner::frameCount(const Word& count) {
+    const double n = number(count);
+    if (!(n >= 0 && n <= kMaxWaitSeconds * 60))
+        throw ScriptError("frames: " + count.text + " is not between 0 and " +
+                          std::to_string(static_cast<long>(kMaxWaitSeconds * 60)) +
+                          " (an hour of play)");
+    return std::lround(n);
 }
 
 void Runner::fail(const std::string& what) {
@@ -431,20 +468,38 @@ void Runner::fail(const std::string& what) {
 }
 
 int Runner::run(const std::string& scriptPath) {
-    std::ifstream in(scriptPath);
+    std::error_code ec;
+    if (std::filesystem::is_directory(scriptPath, ec)) {
+        out_ << "runner: cannot read " << scriptPath << ": it is a folder, not a script\n";
+        return 2;
+    }
+    std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         out_ << "runner: cannot read " << scriptPath << "\n";
         return 2;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    return runText(s.str());
+    // Read no more than a script can be: a device or a runaway file ends
+    // at the cap instead of filling the memory.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        out_ << "runner: " << scriptPath << " is larger than " << (kMaxScriptBytes >> 20)
+             << " MiB; a script is a text of commands\n";
+        return 2;
+    }
+    if (in.bad()) {
+        out_ << "runner: cannot read " << scriptPath << "\n";
+        return 2;
+    }
+    return runText(text);
 }
 
-int Runner::runText(const std::string& text) {
+int Runner::runText(const std::string& text, bool closingLine) {
     std::istringstream in(text);
     std::string line;
     currentLine = 0;
+    long quitLine = 0;  // the line after which the game had asked to quit
     try {
         while (std::getline(in, line)) {
             ++currentLine;
@@ -455,7 +510,17 @@ int Runner::runText(const std::string& text) {
             } catch (const engine::ValueError& e) {
                 throw ScriptError(e.what());
             }
+            if (engine::App::quitRequested() && quitLine == 0) quitLine = currentLine;
         }
+        if (quitLine > 0) out_ << "runner: the game quit at line " << quitLine << "\n";
+    } catch (const GameQuit&) {
+        // As in a window, the app ends after the frame that quit: what the
+        // script says up to the next frame still holds, nothing after it.
+        if (quitLine == 0 || quitLine == currentLine)
+            out_ << "runner: the game quit at line " << currentLine << "; the script stops there\n";
+        else
+            out_ << "runner: the game quit at line " << quitLine << "; the script stops at line "
+                 << currentLine << ", the first to run a frame after it\n";
     } catch (const ExpectFailed& e) {
         out_ << "FAIL line " << currentLine << ": " << e.what() << "\n";
         out_.flush();
@@ -465,7 +530,7 @@ int Runner::runText(const std::string& text) {
         out_.flush();
         return 2;
     }
-    out_ << passed_ << " passed, 0 failed\n";
+    if (closingLine) out_ << passed_ << " passed, 0 failed\n";
     out_.flush();
     return 0;
 }

@@ -28,6 +28,8 @@ struct ScriptError : std::runtime_error {
 struct ExpectFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+/// The game asked to quit: the run ends there, as the app would.
+struct GameQuit {};
 
 /// What a TARGET names: a component, an object, or a field / property.
 struct Target {
@@ -51,16 +53,28 @@ struct Command {
 struct Expectation {
     Expectation(const char* kind, Handler h);
 };
+/// Every command word the runner knows ("expect" included), sorted.
+std::vector<std::string> commandNames();
+/// Every `expect` kind, sorted.
+std::vector<std::string> expectationNames();
+
+/// The most a script may be: longer is not a script.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+/// The longest `wait` (and the most `frames`, at 60 a second): an hour of
+/// play. More is a slip of the keyboard that would hold the run for hours.
+inline constexpr double kMaxWaitSeconds = 3600;
 
 class Runner {
   public:
     Runner(engine::Engine& engine, std::ostream& out, std::string dataDir);
     ~Runner();
 
-    /// Plays the script; returns the process exit code (0, 1 or 2).
+    /// Plays the script; returns the process exit code (0, 1 or 2). A folder,
+    /// an unreadable file or one over kMaxScriptBytes is exit 2.
     int run(const std::string& scriptPath);
-    /// Plays script text (tests).
-    int runText(const std::string& text);
+    /// Plays script text; without `closingLine` the "N passed" line is left
+    /// out (the autopilot says what happened instead).
+    int runText(const std::string& text, bool closingLine = true);
 
     // For command files --------------------------------------------------------
     engine::Engine& engine() { return engine_; }
@@ -72,8 +86,14 @@ class Runner {
     engine::GameObject& object(const std::string& target);
     /// Parses a VALUE word: number, boolean, text, or a TARGET.
     engine::Value parseValue(const Word& w);
-    /// Runs n frames of exactly 1/60 s.
+    /// Runs n frames of exactly 1/60 s; once the game has asked to quit,
+    /// throws GameQuit instead of running the next one.
     void frames(long n);
+    /// Frames for a number of seconds (`wait S`, `stay TAG S`), checked
+    /// against kMaxWaitSeconds; a ScriptError names `command` otherwise.
+    static long framesFor(const Word& seconds, const char* command);
+    /// A frame count (`frames N`), checked the same way.
+    static long frameCount(const Word& count);
     /// Counts an expectation that held.
     void pass() { ++passed_; }
     /// Ends the run with FAIL (exit 1).

@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
 #include "engine/services/web.h"
+#include "engine/ui/widgets.h"
 
 namespace runner {
 namespace {
@@ -40,8 +41,8 @@ bool matches(const Value& actual, const Word& want) {
 /// that server: its host is let through although the run stays on this
 /// machine otherwise.
 void allowIfUrl(const Value& v) {
-    if (auto* s = std::get_if<std::string>(&v); s && (s->rfind("http://", 0) == 0 ||
-                                                      s->rfind("https://", 0) == 0))
+    if (auto* s = std::get_if<std::string>(&v);
+        s && (s->rfind("http://", 0) == 0 || s->rfind("https://", 0) == 0))
         engine::Web::allow(*s);
 }
 
@@ -68,12 +69,12 @@ const Command load("load", [](Runner& r, const std::vector<Word>& a) {
 
 const Command waitCmd("wait", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "wait S");
-    r.frames(std::lround(Runner::number(a[0]) * 60.0));
+    r.frames(Runner::framesFor(a[0], "wait"));
 });
 
 const Command framesCmd("frames", [](Runner& r, const std::vector<Word>& a) {
     need(a, 1, "frames N");
-    r.frames(std::lround(Runner::number(a[0])));
+    r.frames(Runner::frameCount(a[0]));
 });
 
 const Command seed("seed", [](Runner& r, const std::vector<Word>& a) {
@@ -226,12 +227,31 @@ const Expectation text("text", [](Runner& r, const std::vector<Word>& a) {
     r.pass();
 });
 
+/// What a field that holds a slider or an image (or an object with one) is
+/// worth against a number: the slider's value or the image's fill amount.
+/// Against anything else, and for any other value, the value as it is (an
+/// object by its name).
+Value widgetValue(const Value& v, const Word& want) {
+    if (!Runner::isNumber(want.text)) return v;
+    engine::GameObject* o = nullptr;
+    if (auto* c = std::get_if<engine::Component*>(&v); c && *c) {
+        if (auto* slider = dynamic_cast<engine::Slider*>(*c)) return slider->value();
+        if (auto* image = dynamic_cast<engine::Image*>(*c)) return image->fillAmount();
+    } else if (auto* g = std::get_if<engine::GameObject*>(&v)) {
+        o = *g;
+    }
+    if (!o || o->destroyed()) return v;
+    if (auto* slider = o->getComponent<engine::Slider>()) return slider->value();
+    if (auto* image = o->getComponent<engine::Image>()) return image->fillAmount();
+    return v;
+}
+
 const Expectation value("value", [](Runner& r, const std::vector<Word>& a) {
     need(a, 2, "expect value TARGET VALUE");
     Target t = r.resolve(a[0].text);
     Value v;
     if (t.isField()) {
-        v = t.field.get();
+        v = widgetValue(t.field.get(), a[1]);
     } else {
         engine::GameObject& o = r.object(a[0].text);
         auto f = widgetField(o, "value");

@@ -20,8 +20,7 @@ app::LevelPilot*& activePilot() {
 
 const Command drive("drive", [](Runner& r, const std::vector<Word>& a) {
     if (a.empty() || a.size() > 2) throw ScriptError("usage: drive TAG|level [S]");
-    const double seconds = a.size() > 1 ? Runner::number(a[1]) : 120.0;
-    if (!(seconds >= 0)) throw ScriptError("drive: S is a number of seconds");
+    const long limit = a.size() > 1 ? Runner::framesFor(a[1], "drive") : 120 * 60;
     if (r.notes().count("drive.hook") == 0) {
         r.notes()["drive.hook"] = "1";
         r.onFrame([] {
@@ -30,14 +29,19 @@ const Command drive("drive", [](Runner& r, const std::vector<Word>& a) {
     }
     app::LevelPilot pilot(a[0].text);
     activePilot() = &pilot;
-    const long limit = std::lround(seconds * 60.0);
+    // Off the controls however the drive ends (a quit ends it mid-way).
+    struct Off {
+        app::LevelPilot& pilot;
+        ~Off() {
+            activePilot() = nullptr;
+            pilot.release();
+        }
+    } off{pilot};
     long n = 0;
     while (n < limit && activePilot() == &pilot) {
         r.frames(1);
         ++n;
     }
-    activePilot() = nullptr;
-    pilot.release();
     std::ostringstream took;
     took << std::fixed << std::setprecision(2) << static_cast<double>(n) / 60.0;
     const std::string outcome = pilot.outcome().empty() ? "time up" : pilot.outcome();

@@ -97,7 +97,7 @@ const Command stay("stay", [](Runner& r, const std::vector<Word>& a) {
     Collider& volume = firstTagged(r, a[0].text, Want::Trigger);
     auto& scripted = engine::Physics::current().scripted();
     const int hold = scripted.hold(vehicle, volume);
-    r.frames(std::lround(Runner::number(a[1]) * 60.0));
+    r.frames(Runner::framesFor(a[1], "stay"));
     scripted.release(hold);
 });
 

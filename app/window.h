@@ -23,8 +23,9 @@ struct WindowRun {
     std::function<bool(long frame)> afterFrame;
 };
 
-/// Plays `run.scene` in a window until the player quits; returns the exit code
-/// (1 with an error line when no window can be opened).
+/// Plays `run.scene` in a window until the player quits (the game's Quit or
+/// the window's close); returns the exit code (1 with an error line when no
+/// window can be opened).
 int runWindow(engine::Engine& engine, const WindowRun& run);
 
 /// Parses "WxH"; false when it is not two positive numbers.

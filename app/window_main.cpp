@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/texture_warmup.h"
 #include "engine/services/log.h"
+#include "engine/services/system.h"
 #include "engine/window/screen.h"
 #include "engine/window/window.h"
 #include "engine/window/window_input.h"
@@ -91,6 +92,9 @@ int runWindow(engine::Engine& engine, const WindowRun& run) {
         }
         window->swap();
         if (run.afterFrame && !run.afterFrame(frame)) break;
+        // Quit (the main menu's, the level menu's close button) ends the
+        // app after the frame that asked, as closing the window does.
+        if (engine::App::quitRequested()) break;
         if (!shooting) {
             // vsync paces most displays; the cap keeps fast ones (and ones
             // without vsync) from drawing more than 60 frames a second.

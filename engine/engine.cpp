@@ -6,6 +6,7 @@
 #include "engine/services/log.h"
 #include "engine/services/main_thread.h"
 #include "engine/services/prefs.h"
+#include "engine/services/system.h"
 
 namespace engine {
 namespace {
@@ -159,6 +160,7 @@ Engine::Engine() {
     currentEngine = this;
     Time::s() = Time::State{};
     MainThread::clear();
+    App::clearQuit();
     kept_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
 }
 

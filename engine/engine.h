@@ -61,6 +61,8 @@ class Engine {
     std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }
     /// Build index of a scene name, or -1.
     int sceneIndexOf(const std::string& name) const;
+    /// Whether a scene has that build index.
+    bool hasScene(int index) const { return table_.count(index) > 0; }
     /// Called after each load, once the new scene's objects are awake.
     std::function<void(Scene&)> onSceneLoaded;
 

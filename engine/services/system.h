@@ -13,6 +13,8 @@ class App {
     /// Asks the app to quit after this frame. Journals "app.quit".
     static void quit();
     static bool quitRequested() { return quit_(); }
+    /// Forgets a quit asked for earlier: a new Engine is a new run of the app.
+    static void clearQuit() { quit_() = false; }
     /// Whether openURL really launches a browser (the windowed game) or only
     /// journals (headless runs and tests).
     static void setLaunchBrowser(bool on) { launch_() = on; }
