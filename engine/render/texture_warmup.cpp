@@ -23,10 +23,13 @@ struct Worker {
 void prepareInBackground() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The caches come to life first, so they are destroyed after the
-        // worker has been joined.
+        // The caches and the name lists come to life first, so they are
+        // destroyed after the worker has been joined (a game that quits at
+        // once ends while the worker is still drawing).
         get("");
         icon("");
+        names();
+        iconNames();
         static Worker worker;
         worker.thread = std::thread([] {
             for (std::string_view n : names()) {
