@@ -48,6 +48,14 @@ namespace scenes::gameplay {
 namespace {
 using engine::GameObject;
 using engine::Value;
+namespace pin = kit::pin;
+constexpr float kEdge = 24;  // reference units between a pinned widget and the safe area's edge
+
+// A text in a box of its own size, so it can keep to a corner.
+engine::Text* boxed(engine::Text* t, glm::vec2 box) {
+    t->gameObject().getComponent<engine::RectTransform>()->size = box;
+    return t;
+}
 
 /// Shows the steering control of the scheme in force: the wheel, the left
 /// and right buttons, or neither when tilting steers. The scheme can change
@@ -156,61 +164,86 @@ void Builder::buildInterface() {
 
 void Builder::buildHud(GameObject* canvas) {
     auto* hud = stretch("Hud", canvas);
-    widget("TimerIcon", hud, {-90, 318}, {48, 48})->addComponent<engine::Image>()->sprite =
+    // The clock along the top edge, the checkpoints in the top-left corner,
+    // the buttons down the right edge, the driving controls in the bottom
+    // corners: each keeps to its place at any screen shape.
+    // Counters on dark plates: the sky and the road behind them are light.
+    auto* timerPlate = widget("TimerPlate", hud, {}, {220, 64});
+    timerPlate->addComponent<engine::Image>();
+    kit::pinTo(timerPlate, pin::Top, {0, -12});
+    widget("TimerIcon", timerPlate, {-70, 0}, {48, 48})->addComponent<engine::Image>()->sprite =
         engine::textures::icon("timer");
-    ui_.timer = text("TimerText", hud, {40, 318}, v_.text("timer"), 40);
-    widget("CheckIcon", hud, {-580, 318}, {48, 48})->addComponent<engine::Image>()->sprite =
+    ui_.timer = boxed(text("TimerText", timerPlate, {25, 0}, v_.text("timer"), 40), {130, 60});
+    auto* checkPlate = widget("CheckPlate", hud, {}, {230, 64});
+    checkPlate->addComponent<engine::Image>();
+    kit::pinTo(checkPlate, pin::TopLeft, {kEdge, -12});
+    widget("CheckIcon", checkPlate, {-80, 0}, {48, 48})->addComponent<engine::Image>()->sprite =
         engine::textures::icon("checkpoint");
-    ui_.checks = text("CheckText", hud, {-440, 318}, v_.text("checks"), 36);
+    ui_.checks = boxed(text("CheckText", checkPlate, {20, 0}, v_.text("checks"), 36), {150, 60});
 
     if (cargoLevel()) {
-        auto* warning = text("CargoWarning", hud, {0, 240}, "", 40);
+        auto* warning = boxed(text("CargoWarning", hud, {}, "", 40), {640, 60});
+        kit::pinTo(&warning->gameObject(), pin::Top, {0, -96});
         warning->color = {1, 0.45f, 0.2f};
         warning->gameObject().addComponent<CargoWarning>()->message = v_.text("cargoSlipping");
     }
 
-    bind<PauseGame>(button("PauseButton", hud, {590, 310}, "", {80, 80}, "pause"), "PauesGame");
-    bind<PauseGame>(button("SettingsButton", hud, {490, 310}, "", {80, 80}, "settings"),
+    auto* pauseButton = button("PauseButton", hud, {}, "", {80, 80}, "pause");
+    bind<PauseGame>(kit::pinTo(pauseButton, pin::TopRight, {-kEdge, -12}), "PauesGame");
+    auto* settingsButton = button("SettingsButton", hud, {}, "", {80, 80}, "settings");
+    bind<PauseGame>(kit::pinTo(settingsButton, pin::TopRight, {-kEdge - 100, -12}),
                     "OpenSettingPannel");
 
     // The camera cycle and the steer / tilt pair belong to the checkpoint
     // controller; a cargo level has neither.
     const bool checkpointController = !cargoLevel();
-    ui_.cameraButton = button("CameraButton", hud, {590, 210}, "", {80, 80}, "camera");
+    ui_.cameraButton = button("CameraButton", hud, {}, "", {80, 80}, "camera");
+    kit::pinTo(ui_.cameraButton, pin::TopRight, {-kEdge, -112});
     bind<GamePlay>(ui_.cameraButton, "CameraChange");
     ui_.cameraButton->setActive(checkpointController);
     // A pair of toggles: the one on show offers the other scheme.
-    ui_.ster = button("SteerToggle", hud, {590, 110}, "", {80, 80}, "steering_wheel");
+    ui_.ster = button("SteerToggle", hud, {}, "", {80, 80}, "steering_wheel");
+    kit::pinTo(ui_.ster, pin::TopRight, {-kEdge, -212});
     bind<GamePlay>(ui_.ster, "Steer");
     bind<PauseGame>(ui_.ster, "Steer");
-    ui_.tillt = button("TiltToggle", hud, {590, 110}, "", {80, 80}, "tilt");
+    ui_.tillt = button("TiltToggle", hud, {}, "", {80, 80}, "tilt");
+    kit::pinTo(ui_.tillt, pin::TopRight, {-kEdge, -212});
     bind<GamePlay>(ui_.tillt, "Tilt");
     bind<PauseGame>(ui_.tillt, "Tilt");
     const bool tiltInUse = control_ == 1;
     ui_.ster->setActive(checkpointController && tiltInUse);
     ui_.tillt->setActive(checkpointController && !tiltInUse);
 
-    // Left-hand drive: steering on the left, pedals on the right; right-hand
-    // drive mirrors them.
+    // Left-hand drive: steering in the bottom-left corner, pedals in the
+    // bottom-right; right-hand drive mirrors them.
     ui_.joyStick = stretch("JoyStick", hud);
-    const float side = engine::Prefs::getInt(keys::DriveSide) == 1 ? -1.0f : 1.0f;
-    auto at = [side](float x, float y) { return glm::vec2(x * side, y); };
-    auto* wheel = widget("SteeringWheel", ui_.joyStick, at(-480, -200), {240, 240});
+    const bool rightHand = engine::Prefs::getInt(keys::DriveSide) == 1;
+    const glm::vec2 steerCorner = rightHand ? pin::BottomRight : pin::BottomLeft;
+    const glm::vec2 pedalCorner = rightHand ? pin::BottomLeft : pin::BottomRight;
+    // Offsets from a bottom corner, measured inwards whichever corner it is.
+    auto from = [](glm::vec2 corner, float in, float up) {
+        return glm::vec2(corner.x == 0 ? in : -in, up);
+    };
+    auto* wheel = kit::pinTo(widget("SteeringWheel", ui_.joyStick, {}, {240, 240}), steerCorner,
+                             from(steerCorner, kEdge + 16, kEdge + 16));
     wheel->addComponent<engine::Image>()->sprite = engine::textures::icon("steering_wheel");
     engine::SteeringWheelControl::attach(*wheel);
     // The touch buttons' scheme steers with a left and a right button where
     // the wheel would be.
-    auto* left = widget("LeftButton", ui_.joyStick, at(-480, -220) + glm::vec2(-85, 0), {150, 150});
+    auto* left = widget("LeftButton", ui_.joyStick, {}, {150, 150});
+    kit::pinTo(left, steerCorner, from(steerCorner, kEdge + (rightHand ? 176 : 16), kEdge + 16));
     left->addComponent<engine::Image>()->sprite = engine::textures::icon("left");
     engine::DriveButton::attach(*left, engine::DriveButton::Action::Left);
-    auto* right =
-        widget("RightButton", ui_.joyStick, at(-480, -220) + glm::vec2(85, 0), {150, 150});
+    auto* right = widget("RightButton", ui_.joyStick, {}, {150, 150});
+    kit::pinTo(right, steerCorner, from(steerCorner, kEdge + (rightHand ? 16 : 176), kEdge + 16));
     right->addComponent<engine::Image>()->sprite = engine::textures::icon("right");
     engine::DriveButton::attach(*right, engine::DriveButton::Action::Right);
-    auto* gas = widget("GasButton", ui_.joyStick, at(540, -220), {130, 170});
+    auto* gas = kit::pinTo(widget("GasButton", ui_.joyStick, {}, {130, 170}), pedalCorner,
+                           from(pedalCorner, kEdge + 16, kEdge + 16));
     gas->addComponent<engine::Image>()->sprite = engine::textures::icon("gas");
     engine::DriveButton::attach(*gas, engine::DriveButton::Action::Accelerate);
-    auto* brake = widget("BrakeButton", ui_.joyStick, at(390, -240), {130, 130});
+    auto* brake = kit::pinTo(widget("BrakeButton", ui_.joyStick, {}, {130, 130}), pedalCorner,
+                             from(pedalCorner, kEdge + 166, kEdge + 16));
     brake->addComponent<engine::Image>()->sprite = engine::textures::icon("brake");
     engine::DriveButton::attach(*brake, engine::DriveButton::Action::Brake);
     auto* scheme = ui_.joyStick->addComponent<SteeringForScheme>();
@@ -222,12 +255,14 @@ void Builder::buildHud(GameObject* canvas) {
     left->setActive(control_ == 2);
     right->setActive(control_ == 2);
 
-    // The on-site controls, shown by the on-site switch.
-    ui_.buton1 = button("Buton1", hud, {-260, -250}, v_.text("lift"), {200, 80});
-    bind<AnimControl>(ui_.buton1, "LiftUp");
-    ui_.buton2 = button("Buton2", hud, {0, -250}, v_.text("lower"), {200, 80});
-    bind<AnimControl>(ui_.buton2, "ChangeNewMaterial");
-    ui_.butonHand = button("ButonHand", hud, {260, -250}, v_.text("hand"), {220, 80});
+    // The on-site controls, shown by the on-site switch: along the bottom
+    // edge, above the pedals and the speed readout.
+    ui_.buton1 = button("Buton1", hud, {}, v_.text("lift"), {200, 80});
+    bind<AnimControl>(kit::pinTo(ui_.buton1, pin::Bottom, {-240, 200}), "LiftUp");
+    ui_.buton2 = button("Buton2", hud, {}, v_.text("lower"), {200, 80});
+    bind<AnimControl>(kit::pinTo(ui_.buton2, pin::Bottom, {0, 200}), "ChangeNewMaterial");
+    ui_.butonHand = button("ButonHand", hud, {}, v_.text("hand"), {220, 80});
+    kit::pinTo(ui_.butonHand, pin::Bottom, {250, 200});
     bind<GamePlay>(ui_.butonHand, "OnLevelComplete");
     for (GameObject* o : {ui_.buton1, ui_.buton2, ui_.butonHand}) o->setActive(false);
 }
@@ -251,12 +286,17 @@ void Builder::buildPanels(GameObject* canvas) {
     ui_.instructionPanel->setActive(false);
 
     ui_.paused = stretch("Paused", canvas, 0.6f);
-    // The pause and end panels keep to the right: the large banner shown with
-    // them stands in the bottom-left corner.
-    text("Title", ui_.paused, {360, 180}, v_.text("paused"), 52);
-    bind<PauseGame>(button("ResumeButton", ui_.paused, {360, 40}, v_.text("resume")), "ResumeGame");
-    bind<PauseGame>(button("PauseRetry", ui_.paused, {360, -60}, v_.text("retry")), "RetryGame");
-    bind<PauseGame>(button("PauseHome", ui_.paused, {360, -160}, v_.text("home")), "Home");
+    // The pause and end panels keep their column to the right, clear of the
+    // HUD's buttons down the right edge: the large banner shown with them
+    // stands in the bottom-left corner.
+    auto column = [&](GameObject* panel) {
+        return kit::pinTo(widget("Column", panel, {}, {440, 560}), pin::Right, {-120, 0});
+    };
+    auto* pauseColumn = column(ui_.paused);
+    text("Title", pauseColumn, {0, 180}, v_.text("paused"), 52);
+    bind<PauseGame>(button("ResumeButton", pauseColumn, {0, 40}, v_.text("resume")), "ResumeGame");
+    bind<PauseGame>(button("PauseRetry", pauseColumn, {0, -60}, v_.text("retry")), "RetryGame");
+    bind<PauseGame>(button("PauseHome", pauseColumn, {0, -160}, v_.text("home")), "Home");
     ui_.paused->setActive(false);
 
     ui_.settings = stretch("SettingPannel", canvas, 0.6f);
@@ -267,6 +307,8 @@ void Builder::buildPanels(GameObject* canvas) {
     bind<PauseGame>(tilt, "Tilt");
     auto* both = button("ButtonsChoice", ui_.settings, {260, 40}, v_.text("buttons"));
     bind<PauseGame>(both, "BothWay");
+    // The unusable one of the three is the scheme in use.
+    for (GameObject* o : {steer, tilt, both}) o->getComponent<engine::Button>()->option = true;
     ui_.steerChoice = steer->getComponent<engine::Button>();
     ui_.tiltChoice = tilt->getComponent<engine::Button>();
     ui_.buttonsChoice = both->getComponent<engine::Button>();
@@ -279,25 +321,31 @@ void Builder::buildPanels(GameObject* canvas) {
     // The end-of-level panels, one of which a controller shows.
     auto endPanel = [&](const char* name, const std::string& title, const char* prefix) {
         auto* p = stretch(name, canvas, 0.65f);
-        text("Title", p, {360, 170}, title, 56);
-        text("Reason", p, {360, 110}, "", 36);  // why a level was lost
-        auto* home = button(std::string(prefix) + "Home", p, {360, -160}, v_.text("home"));
+        auto* c = column(p);
+        text("Title", c, {0, 170}, title, 48);
+        // Why a level was lost: a child of the panel itself, where the
+        // controllers look for it, in line with the column.
+        auto* reason = boxed(text("Reason", p, {}, "", 36), {440, 54});
+        kit::pinTo(&reason->gameObject(), pin::Right, {-120, 110});
+        auto* home = button(std::string(prefix) + "Home", c, {0, -160}, v_.text("home"));
         bind<PauseGame>(home, "Home");
         home->addComponent<engine::KeyShortcut>();  // Esc: back to the menu
-        bind<PauseGame>(button(std::string(prefix) + "Retry", p, {360, -60}, v_.text("retry")),
+        bind<PauseGame>(button(std::string(prefix) + "Retry", c, {0, -60}, v_.text("retry")),
                         "RetryGame");
         p->setActive(false);
         return p;
     };
     ui_.completePanel = endPanel("LevelCompletePanel", v_.text("complete"), "Complete");
-    ui_.nextBtn = button("NextBtn", ui_.completePanel, {360, 40}, v_.text("next"));
+    ui_.nextBtn = button("NextBtn", kit::childNamed(ui_.completePanel, "Column"), {0, 40},
+                         v_.text("next"));
     bind<PauseGame>(ui_.nextBtn, "Next");
     ui_.gameOverPanel = endPanel("GameOverPanel", v_.text("gameOver"), "GameOver");
     ui_.failPanel = endPanel("LevelFailPanel", v_.text("fail"), "Fail");
 
     // Over everything while the end-of-level banner and interstitial come up.
     ui_.loadAds = stretch("LoadADs", canvas, 0.85f);
-    text("Text", ui_.loadAds, {0, 0}, v_.text("loadingAds"), 40);
+    kit::pinTo(&boxed(text("Text", ui_.loadAds, {}, v_.text("loadingAds"), 40), {480, 64})->gameObject(),
+               pin::Right, {-60, 0});
     ui_.loadAds->setActive(false);
 }
 

@@ -105,6 +105,7 @@ class VolumeSliderSync : public engine::Component {
 constexpr glm::vec3 kPlate{0.22f, 0.45f, 0.16f};  // button faces: farm green
 constexpr glm::vec3 kShade{0.08f, 0.08f, 0.08f};  // locks over what they cover
 constexpr glm::vec3 kWarn{0.85f, 0.25f, 0.2f};    // the muted-sound icon
+constexpr float kEdge = 24;  // reference units between a pinned widget and the safe area's edge
 
 class Builder {
   public:
@@ -127,7 +128,9 @@ class Builder {
         menu_->loding = stretch("Loading", canvas);
         auto* cover = menu_->loding->addComponent<engine::Image>();
         cover->color = kShade;
-        text("LoadingText", menu_->loding, {0, 0}, v_.loadingText, 40);
+        // Right of centre: the large banner shown with the cover takes the
+        // bottom-left corner.
+        pinned(text("LoadingText", menu_->loding, {}, v_.loadingText, 40), kit::pin::Right, {-60, 0});
         menu_->loding->setActive(false);
     }
 
@@ -172,6 +175,23 @@ class Builder {
         o->addComponent<engine::Button>();
         if (!caption.empty()) text(name + "Text", o, {0, 0}, caption);
         return o;
+    }
+
+    /// A panel's way back, in its top-left corner.
+    GameObject* back(const std::string& name, GameObject* p) {
+        return pinned(soundButton(name, p, {}, "", {80, 80}, "back"), kit::pin::TopLeft,
+                      {kEdge, -kEdge});
+    }
+    /// A page or tractor arrow on the left or right edge.
+    GameObject* edge(GameObject* o, bool right) {
+        return right ? pinned(o, kit::pin::Right, {-kEdge, 0}) : pinned(o, kit::pin::Left, {kEdge, 0});
+    }
+    GameObject* pinned(GameObject* o, glm::vec2 point, glm::vec2 offset) {
+        return kit::pinTo(o, point, offset);
+    }
+    /// A title along the top edge of its panel.
+    void title(const std::string& name, GameObject* p, const std::string& t) {
+        pinned(text(name, p, {}, t, name == "Title" ? 56 : 48), kit::pin::Top, {0, -16});
     }
 
     /// A button whose every click plays the button sound first.
@@ -272,16 +292,18 @@ class Builder {
     void buildMain(GameObject* canvas) {
         auto* p = stretch("MainPanel", canvas);
         menu_->main = p;
-        text("Title", p, {0, 250}, v_.title, 56);
+        title("Title", p, v_.title);
         bind(soundButton("PlayButton", p, {0, 60}, "Play", {320, 96}), "ActiveMissionFromMain");
 
-        auto* sound = soundButton("SoundButton", p, {-540, -290}, "", {96, 96});
+        auto* sound = pinned(soundButton("SoundButton", p, {}, "", {96, 96}), kit::pin::BottomLeft,
+                             {kEdge, kEdge});
         bind(sound, "SetSound");
         menu_->SoundOn = image("SoundOn", sound, {0, 0}, {72, 72}, "sound_on");
         menu_->SoundOff = image("SoundOff", sound, {0, 0}, {72, 72}, "sound_off", kWarn);
         menu_->SoundOff->setActive(false);
 
-        auto* volume = widget("VolumeSlider", p, {-300, -290}, {300, 40});
+        auto* volume = pinned(widget("VolumeSlider", p, {}, {300, 40}), kit::pin::BottomLeft,
+                              {kEdge + 130, kEdge + 28});
         auto* slider = volume->addComponent<engine::Slider>();
         slider->setRange(v_.volumeMin, v_.volumeMax);
         engine::Operation setVolume = engine::findOperation(*menu_, "Sound");
@@ -290,14 +312,18 @@ class Builder {
         volume->addComponent<VolumeSliderSync>();
 
         // Leaving the game: no button sound, the app is going away.
-        bind(button("RateButton", p, {420, -290}, "", {96, 96}, "rate"), "OpenUrl",
+        auto* rate = button("RateButton", p, {}, "", {96, 96}, "rate");
+        bind(pinned(rate, kit::pin::BottomRight, {-kEdge - 120, kEdge}), "OpenUrl",
              {Value(v_.rateLink)});
-        bind(button("MoreGamesButton", p, {540, -290}, "", {96, 96}, "more"), "OpenUrl",
+        auto* more = button("MoreGamesButton", p, {}, "", {96, 96}, "more");
+        bind(pinned(more, kit::pin::BottomRight, {-kEdge, kEdge}), "OpenUrl",
              {Value(v_.moreGamesLink)});
-        bind(button("QuitButton", p, {560, 300}, "", {80, 80}, "close"), "Quit");
+        auto* quit = button("QuitButton", p, {}, "", {80, 80}, "close");
+        bind(pinned(quit, kit::pin::TopRight, {-kEdge, -kEdge}), "Quit");
 
         // The way back to the main menu this menu was opened from (Esc too).
-        auto* back = soundButton("MainMenuBack", p, {-540, 300}, "Menu", {160, 72});
+        auto* back = pinned(soundButton("MainMenuBack", p, {}, "Menu", {160, 72}),
+                            kit::pin::TopLeft, {kEdge, -kEdge});
         back->getComponent<engine::Button>()->addListener(
             [] { engine::Engine::current().loadScene(1); });
         back->addComponent<engine::KeyShortcut>();
@@ -306,21 +332,20 @@ class Builder {
     void buildMission(GameObject* canvas) {
         auto* p = stretch("MissionPanel", canvas);
         menu_->mission = p;
-        text("MissionTitle", p, {0, 250}, "Missions", 48);
+        title("MissionTitle", p, "Missions");
         // The farm missions: a short loading pause, then the level panel.
         auto* career = soundButton("CareerButton", p, {0, 40}, "Farm missions", {360, 120});
         bind(career, "AdShow");
         bind(career, "BackMainFromMission");
         bind(career, "ActiveLevelFromMain");
-        bind(soundButton("MissionBack", p, {-560, 300}, "", {80, 80}, "back"),
-             "BackMainFromMission");
+        bind(back("MissionBack", p), "BackMainFromMission");
         p->setActive(false);
     }
 
     void buildLevels(GameObject* canvas) {
         auto* p = stretch("LevelPanel", canvas);
         menu_->levelsel = p;
-        text("LevelTitle", p, {0, 290}, "Select level", 48);
+        title("LevelTitle", p, "Select level");
         GameObject** pages[] = {&menu_->one, &menu_->two, &menu_->three};
         const char* pageNames[] = {"PageOne", "PageTwo", "PageThree"};
         int level = 0;
@@ -335,48 +360,55 @@ class Builder {
                     soundButton("LevelButton" + std::to_string(level), pg, pos, "", {180, 140});
                 bind(b, "setlevel", {Value(level)});
                 // Child 0 is the lock overlay; the first level never has one.
-                auto* lock = image("Lock", b, {0, 0}, {180, 140}, "lock", kShade);
-                text("Number", b, {0, 0}, std::to_string(level + 1), 44);
+                // The number is the button's own caption, so the overlay,
+                // drawn after it, hides it whole.
+                auto* number = b->addComponent<engine::Text>();
+                number->text = std::to_string(level + 1);
+                number->fontSize = 44;
+                auto* lock = image("Lock", b, {0, 0}, {180, 140}, "rounded", kShade);
+                image("LockIcon", lock, {0, 0}, {72, 72}, "lock");
                 lock->setActive(level != 0);
                 menu_->b.push_back(b);
             }
             pg->setActive(page == 0);
         }
-        menu_->Lnext1 = soundButton("NextPage1", p, {560, 0}, "", {96, 96}, "right");
+        menu_->Lnext1 = edge(soundButton("NextPage1", p, {}, "", {96, 96}, "right"), true);
         bind(menu_->Lnext1, "Back2");
-        menu_->Lback1 = soundButton("PrevPage1", p, {-560, 0}, "", {96, 96}, "left");
+        menu_->Lback1 = edge(soundButton("PrevPage1", p, {}, "", {96, 96}, "left"), false);
         bind(menu_->Lback1, "Back1");
-        menu_->Lnext2 = soundButton("NextPage2", p, {560, 0}, "", {96, 96}, "right");
+        menu_->Lnext2 = edge(soundButton("NextPage2", p, {}, "", {96, 96}, "right"), true);
         bind(menu_->Lnext2, "next2");
-        menu_->Lback2 = soundButton("PrevPage2", p, {-560, 0}, "", {96, 96}, "left");
+        menu_->Lback2 = edge(soundButton("PrevPage2", p, {}, "", {96, 96}, "left"), false);
         bind(menu_->Lback2, "Back2");
         menu_->Lback1->setActive(false);
         menu_->Lnext2->setActive(false);
         menu_->Lback2->setActive(false);
-        bind(soundButton("LevelBack", p, {-560, 300}, "", {80, 80}, "back"),
-             "BackToMissionFromLevel");
-        bind(soundButton("LevelHome", p, {560, 300}, "", {80, 80}, "home"), "BackMainFromLevel");
+        bind(back("LevelBack", p), "BackToMissionFromLevel");
+        auto* home = soundButton("LevelHome", p, {}, "", {80, 80}, "home");
+        bind(pinned(home, kit::pin::TopRight, {-kEdge, -kEdge}), "BackMainFromLevel");
         p->setActive(false);
     }
 
     void buildVehicle(GameObject* canvas) {
         auto* p = stretch("VehiclePanel", canvas);
         menu_->VechilePannel = p;
-        text("VehicleTitle", p, {0, 300}, "Select tractor", 48);
-        menu_->Next = soundButton("NextTractor", p, {560, 0}, "", {96, 96}, "right");
+        title("VehicleTitle", p, "Select tractor");
+        menu_->Next = edge(soundButton("NextTractor", p, {}, "", {96, 96}, "right"), true);
         bind(menu_->Next, "NextCar");
-        menu_->Back = soundButton("PrevTractor", p, {-560, 0}, "", {96, 96}, "left");
+        menu_->Back = edge(soundButton("PrevTractor", p, {}, "", {96, 96}, "left"), false);
         bind(menu_->Back, "BackCar");
         menu_->Back->setActive(false);
 
         // Lock signs over a locked tractor: shown, never in the way of play.
-        menu_->LockedButton = image("Locked1", p, {-340, -305}, {460, 110}, "rounded", kShade);
-        image("Locked1Icon", menu_->LockedButton, {-180, 0}, {64, 64}, "lock");
-        text("Locked1Text", menu_->LockedButton, {30, 0}, v_.lock1Text);
+        menu_->LockedButton = pinned(image("Locked1", p, {}, {420, 110}, "rounded", kShade),
+                                     kit::pin::BottomLeft, {kEdge, kEdge});
+        image("Locked1Icon", menu_->LockedButton, {-165, 0}, {64, 64}, "lock");
+        text("Locked1Text", menu_->LockedButton, {35, 0}, v_.lock1Text, 24);
         menu_->LockedButton->setActive(false);
-        menu_->LockedButton2 = image("Locked2", p, {-340, -305}, {460, 110}, "rounded", kShade);
-        image("Locked2Icon", menu_->LockedButton2, {-180, 0}, {64, 64}, "lock");
-        text("Locked2Text", menu_->LockedButton2, {30, 0}, v_.lock2Text);
+        menu_->LockedButton2 = pinned(image("Locked2", p, {}, {420, 110}, "rounded", kShade),
+                                      kit::pin::BottomLeft, {kEdge, kEdge});
+        image("Locked2Icon", menu_->LockedButton2, {-165, 0}, {64, 64}, "lock");
+        text("Locked2Text", menu_->LockedButton2, {35, 0}, v_.lock2Text, 24);
         menu_->LockedButton2->setActive(false);
 
         // One swatch per paint of the first tractor, showing that paint.
@@ -392,8 +424,9 @@ class Builder {
             im->color = {1, 1, 1};
             bind(paint, "SetTractorTexture", {Value(static_cast<int>(k))});
         }
-        bind(soundButton("VehiclePlay", p, {460, -300}, "Play", {260, 90}), "PlayGame");
-        bind(soundButton("VehicleBack", p, {-560, 300}, "", {80, 80}, "back"), "BackVechile");
+        auto* play = soundButton("VehiclePlay", p, {}, "Play", {260, 90});
+        bind(pinned(play, kit::pin::BottomRight, {-kEdge, kEdge}), "PlayGame");
+        bind(back("VehicleBack", p), "BackVechile");
         p->setActive(false);
     }
 

@@ -53,7 +53,10 @@ void dressGameplay(engine::Scene& s) {
     rt->anchorMin = rt->anchorMax = {0.5f, 0};
     rt->pivot = {0.5f, 0};
     rt->anchoredPosition = {0, 24};
-    rt->size = {240, 56};
+    rt->size = {180, 52};
+    // A dark plate under the figure: the road and whatever follows the
+    // tractor are often light.
+    speed->addComponent<engine::Image>();
     auto* text = speed->addComponent<engine::Text>();
     text->text = "0 km/h";
     text->fontSize = 34;

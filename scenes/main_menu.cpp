@@ -28,6 +28,8 @@ using engine::Value;
 
 namespace {
 constexpr const char* kValuesFile = "menu/main_menu.json";
+// Reference units between a pinned widget and the safe area's edge.
+constexpr float kEdge = 24;
 constexpr int kLevelCount = 14;  // the mission controllers' levels 0..13
 
 void readItems(const engine::ValueNode& list, std::vector<std::string>& captions,
@@ -69,6 +71,22 @@ Values readValues() {
         v.vehicles.push_back(std::move(vm));
     }
     if (v.vehicles.size() != 3) j.at("vehicles").fault("needs three models");
+    const engine::ValueNode room = j.at("showroom");
+    auto vec3 = [](const engine::ValueNode& n, const char* key) {
+        const auto xyz = n.get<std::vector<float>>(key);
+        if (xyz.size() != 3) n.at(key).fault("needs three numbers");
+        return glm::vec3(xyz[0], xyz[1], xyz[2]);
+    };
+    v.showroom.cameraAt = vec3(room.at("camera"), "position");
+    v.showroom.lookAt = vec3(room.at("camera"), "lookAt");
+    v.showroom.fieldOfView = room.at("camera").get<float>("fieldOfView");
+    v.showroom.shedScale = room.get<float>("shedScale");
+    v.showroom.shedShade = vec3(room, "shedShade");
+    v.showroom.floorSize = room.get<float>("floorSize");
+    if (v.showroom.fieldOfView <= 0 || v.showroom.fieldOfView >= 180)
+        room.at("camera").at("fieldOfView").fault("must lie between 0 and 180 degrees");
+    if (v.showroom.shedScale <= 0 || v.showroom.floorSize <= 0)
+        room.fault("needs a positive shedScale and floorSize");
     v.volumeMin = j.at("volume").get<float>("min");
     v.volumeMax = j.at("volume").get<float>("max");
     v.suspensionMin = j.at("suspension").get<float>("min");
@@ -130,6 +148,18 @@ GameObject* Builder::button(const std::string& name, GameObject* parent, glm::ve
     return o;
 }
 
+GameObject* Builder::option(const std::string& name, GameObject* parent, glm::vec2 pos,
+                            const std::string& caption) {
+    auto* o = button(name, parent, pos, caption, {200, 72});
+    o->getComponent<engine::Button>()->option = true;
+    return o;
+}
+
+GameObject* Builder::back(const std::string& name, GameObject* parent) {
+    return kit::pinTo(button(name, parent, {}, "Back", {180, 72}), kit::pin::BottomLeft,
+                      {kEdge, kEdge});
+}
+
 engine::Slider* Builder::slider(const std::string& name, GameObject* parent, glm::vec2 pos,
                                 float lo, float hi) {
     auto* o = widget(name, parent, pos, {420, 40});
@@ -139,13 +169,16 @@ engine::Slider* Builder::slider(const std::string& name, GameObject* parent, glm
     return s;
 }
 
-GameObject* Builder::coinLabel(const std::string& prefix, GameObject* parent, glm::vec2 pos) {
-    auto* holder = widget(prefix + "Coins", parent, pos, {220, 56});
-    image("CoinIcon", holder, {-80, 0}, {48, 48}, "coin");
-    auto* t = text("CoinText", holder, {30, 0}, "0", 32);
+GameObject* Builder::coinLabel(const std::string& prefix, GameObject* parent) {
+    // On a dark plate of its own: the showroom behind it is light.
+    auto* holder = image(prefix + "Coins", parent, {0, 0}, {250, 64});
+    kit::pinTo(holder, kit::pin::TopLeft, {kEdge, -16});
+    image("CoinIcon", holder, {-95, 0}, {44, 44}, "coin");
+    auto* t = text("CoinText", holder, {-10, 0}, "0", 32);
+    t->gameObject().getComponent<engine::RectTransform>()->size = {120, 48};
     menu_->TotalCoin.push_back(t);
     // Free coins sit next to every balance.
-    auto* more = button(prefix + "FreeCoins", holder, {150, 0}, "", {56, 56});
+    auto* more = button(prefix + "FreeCoins", holder, {90, 0}, "", {56, 56});
     image("Icon", more, {0, 0}, {40, 40}, "video");
     click(more);
     bind(more, "Watch_RewardedAD");
@@ -220,17 +253,23 @@ void Builder::buildMenu(GameObject* canvas) {
 void Builder::buildMain(GameObject* canvas) {
     auto* p = stretch("MainPanel", canvas);
     menu_->Main_Pannel = p;
-    text("Title", p, {0, 200}, v_.title, 60);
-    coinLabel("Main", p, {-480, 230});
+    // The title over the tractor, the way on under it, the rest along the edges.
+    kit::pinTo(&text("Title", p, {}, v_.title, 56)->gameObject(), kit::pin::Top, {0, -12});
+    coinLabel("Main", p);
     // A new player goes to the garage first, then picks a mode and a level.
-    bind(button("PlayButton", p, {0, -150}, "Play", {320, 100}), "OpenGarage_4m_Main");
-    bind(button("SettingsButton", p, {-420, -270}, "Settings", {200, 72}), "OpenSetting_4m_Main");
-    bind(button("RateButton", p, {-180, -270}, "Rate us", {200, 72}), "OpenUrl",
+    auto* play = button("PlayButton", p, {}, "Play", {320, 96});
+    bind(kit::pinTo(play, kit::pin::Bottom, {0, 116}), "OpenGarage_4m_Main");
+    auto* settings = button("SettingsButton", p, {}, "Settings", {200, 72});
+    bind(kit::pinTo(settings, kit::pin::BottomLeft, {kEdge, kEdge}), "OpenSetting_4m_Main");
+    auto* rate = button("RateButton", p, {}, "Rate us", {200, 72});
+    bind(kit::pinTo(rate, kit::pin::BottomLeft, {kEdge + 216, kEdge}), "OpenUrl",
          {Value(v_.rateLink)});
-    bind(button("PrivacyButton", p, {60, -270}, "Privacy", {200, 72}), "OpenUrl",
+    auto* privacy = button("PrivacyButton", p, {}, "Privacy", {200, 72});
+    bind(kit::pinTo(privacy, kit::pin::BottomLeft, {kEdge + 432, kEdge}), "OpenUrl",
          {Value(v_.privacyLink)});
-    bind(button("QuitButton", p, {500, -270}, "Quit", {180, 72}), "Exit");
-    // The right-hand side of the main panel is kept free for cross-promotion.
+    auto* quit = button("QuitButton", p, {}, "Quit", {180, 72});
+    bind(kit::pinTo(quit, kit::pin::BottomRight, {-kEdge, kEdge}), "Exit");
+    // The right-hand edge of the main panel is kept free for cross-promotion.
 #ifdef TRACTOR_HAS_PROMOTION
     scenes::addPromotion(s_, p);
 #endif
@@ -239,7 +278,7 @@ void Builder::buildMain(GameObject* canvas) {
 void Builder::buildSettings(GameObject* canvas) {
     auto* p = backdrop("SettingPanel", canvas);
     menu_->Setting_Pannel = p;
-    text("Title", p, {0, 250}, "Settings", 48);
+    kit::pinTo(&text("Title", p, {}, "Settings", 48)->gameObject(), kit::pin::Top, {0, -20});
 
     text("VolumeLabel", p, {-380, 130}, "Volume");
     menu_->SoundSlider = slider("SoundSlider", p, {80, 130}, v_.volumeMin, v_.volumeMax);
@@ -248,32 +287,35 @@ void Builder::buildSettings(GameObject* canvas) {
     menu_->SoundSlider->addListener([setSound](float x) { setSound({Value(x)}); });
 
     text("DriveLabel", p, {-380, 20}, "Drive side");
-    menu_->LeftDrive = button("LeftDrive", p, {-20, 20}, "Left", {200, 72});
+    // Option buttons: the unusable one of each row is the current choice.
+    menu_->LeftDrive = option("LeftDrive", p, {-20, 20}, "Left");
     click(menu_->LeftDrive);
     bind(menu_->LeftDrive, "Left_Drive");
-    menu_->RightDrive = button("RightDrive", p, {200, 20}, "Right", {200, 72});
+    menu_->RightDrive = option("RightDrive", p, {200, 20}, "Right");
     click(menu_->RightDrive);
     bind(menu_->RightDrive, "Right_Drive");
 
     text("ControlLabel", p, {-380, -90}, "Controls");
-    menu_->Steer_Btn = button("SteerButton", p, {-20, -90}, "Wheel", {200, 72});
+    menu_->Steer_Btn = option("SteerButton", p, {-20, -90}, "Wheel");
     click(menu_->Steer_Btn);
     bind(menu_->Steer_Btn, "Steer");
-    menu_->Tilt_Btn = button("TiltButton", p, {200, -90}, "Tilt", {200, 72});
+    menu_->Tilt_Btn = option("TiltButton", p, {200, -90}, "Tilt");
     click(menu_->Tilt_Btn);
     bind(menu_->Tilt_Btn, "Tilt");
-    menu_->Arrow_Btn = button("ArrowButton", p, {420, -90}, "Buttons", {200, 72});
+    menu_->Arrow_Btn = option("ArrowButton", p, {420, -90}, "Buttons");
     click(menu_->Arrow_Btn);
     bind(menu_->Arrow_Btn, "Arrow");
 
     // The short way to a level: the alternate level and tractor menu.
-    auto* quick = button("QuickLevelsButton", p, {420, -250}, "Quick levels", {240, 80});
+    auto* quick = button("QuickLevelsButton", p, {}, "Quick levels", {240, 80});
+    kit::pinTo(quick, kit::pin::BottomRight, {-kEdge, kEdge});
     click(quick);
     quick->getComponent<engine::Button>()->addListener(
         [] { engine::Engine::current().loadScene("LevelSelect"); });
 
     // Saving the settings closes the panel behind the loading cover.
-    auto* save = button("SaveButton", p, {0, -250}, "Save", {240, 80});
+    auto* save = button("SaveButton", p, {}, "Save", {240, 80});
+    kit::pinTo(save, kit::pin::Bottom, {0, kEdge});
     bind(save, "OpenMain_4m_Setting");
     bind(save, "Show_Ads");
     save->addComponent<engine::KeyShortcut>();  // Esc leaves as Save does
@@ -283,7 +325,7 @@ void Builder::buildSettings(GameObject* canvas) {
 void Builder::buildMode(GameObject* canvas) {
     auto* p = backdrop("ModePanel", canvas);
     menu_->Mode_Pannel = p;
-    text("Title", p, {0, 250}, "Select mode", 48);
+    kit::pinTo(&text("Title", p, {}, "Select mode", 48)->gameObject(), kit::pin::Top, {0, -20});
     for (int m = 0; m < 3; ++m) {
         auto* b =
             button("Mode" + std::to_string(m), p, {-380.0f + 380.0f * static_cast<float>(m), 20},
@@ -296,14 +338,14 @@ void Builder::buildMode(GameObject* canvas) {
         });
         bind(b, "Select_Mode", {Value(m)});
     }
-    bind(button("ModeBack", p, {-500, -270}, "Back", {180, 72}), "OpenGarage_4m_Mode");
+    bind(back("ModeBack", p), "OpenGarage_4m_Mode");
     p->setActive(false);
 }
 
 void Builder::buildLevels(GameObject* canvas) {
     auto* p = backdrop("LevelPanel", canvas);
     menu_->LevelSelection_Pannel = p;
-    menu_->Level_Img = widget("LevelTitles", p, {0, 250}, {600, 80});
+    menu_->Level_Img = kit::pinTo(widget("LevelTitles", p, {}, {600, 80}), kit::pin::Top, {0, -12});
     for (int m = 0; m < 3; ++m) {
         auto* title = widget("Title" + std::to_string(m), menu_->Level_Img, {0, 0}, {600, 80});
         auto* t = title->addComponent<engine::Text>();
@@ -320,8 +362,8 @@ void Builder::buildLevels(GameObject* canvas) {
         // Children by index: 0 the current-level marker, 1 the number, 2 the lock.
         auto* marker = image("Marker", b, {52, 52}, {48, 48}, "star", {1.0f, 0.85f, 0.2f});
         text("Number", b, {0, 0}, std::to_string(k + 1), 44);
-        auto* lock = image("Lock", b, {0, 0}, {140, 140});
-        lock->getComponent<engine::Image>()->alpha = 0.75f;
+        // Opaque: a closed level's number stays under its padlock.
+        auto* lock = image("Lock", b, {0, 0}, {140, 140}, "rounded", {0.16f, 0.17f, 0.19f});
         image("LockIcon", lock, {0, 0}, {64, 64}, "lock");
         // Before a mode is picked the panel shows a new player's state.
         marker->setActive(k == 0);
@@ -330,37 +372,37 @@ void Builder::buildLevels(GameObject* canvas) {
         bind(b, "Select_Level", {Value(k)});
         menu_->Levels.push_back(b);
     }
-    bind(button("LevelBack", p, {-500, -290}, "Back", {180, 72}), "OpenMode_4m_Level");
-    bind(button("LevelHome", p, {500, -290}, "Home", {180, 72}), "BackMain_4m_Level");
+    bind(back("LevelBack", p), "OpenMode_4m_Level");
+    auto* home = button("LevelHome", p, {}, "Home", {180, 72});
+    bind(kit::pinTo(home, kit::pin::BottomRight, {-kEdge, kEdge}), "BackMain_4m_Level");
     p->setActive(false);
 }
 
 void Builder::buildTime(GameObject* canvas) {
     auto* p = backdrop("TimePanel", canvas);
     menu_->Time_Pannel = p;
-    text("Title", p, {0, 250}, "Time of day", 48);
+    kit::pinTo(&text("Title", p, {}, "Time of day", 48)->gameObject(), kit::pin::Top, {0, -20});
     const float n = static_cast<float>(v_.times.size());
     for (std::size_t k = 0; k < v_.times.size(); ++k) {
         const float x = 280.0f * (static_cast<float>(k) - (n - 1) / 2);
         bind(button("Time" + std::to_string(k), p, {x, 20}, v_.times[k].caption, {240, 180}),
              "SelectTime", {Value(v_.times[k].value)});
     }
-    bind(button("TimeBack", p, {-500, -270}, "Back", {180, 72}), "OpenLevel_4m_TimePannel");
+    bind(back("TimeBack", p), "OpenLevel_4m_TimePannel");
     p->setActive(false);
 }
 
 void Builder::buildWeather(GameObject* canvas) {
     auto* p = backdrop("WeatherPanel", canvas);
     menu_->Weather_Pannel = p;
-    text("Title", p, {0, 250}, "Weather", 48);
+    kit::pinTo(&text("Title", p, {}, "Weather", 48)->gameObject(), kit::pin::Top, {0, -20});
     const float n = static_cast<float>(v_.weathers.size());
     for (std::size_t k = 0; k < v_.weathers.size(); ++k) {
         const float x = 320.0f * (static_cast<float>(k) - (n - 1) / 2);
         bind(button("Weather" + std::to_string(k), p, {x, 20}, v_.weathers[k].caption, {280, 200}),
              "SelectWeather", {Value(v_.weathers[k].value)});
     }
-    bind(button("WeatherBack", p, {-500, -270}, "Back", {180, 72}),
-         "OpenTimePannel_4m_WeatherPannel");
+    bind(back("WeatherBack", p), "OpenTimePannel_4m_WeatherPannel");
     p->setActive(false);
 }
 
@@ -368,7 +410,10 @@ void Builder::buildLoading(GameObject* canvas) {
     auto* p = stretch("LoadingPanel", canvas);
     menu_->Loading_Pannel = p;
     p->addComponent<engine::Image>()->color = {0.05f, 0.05f, 0.05f};
-    text("LoadingText", p, {0, 0}, v_.loadingText, 44);
+    // Right of centre: the large banner shown with the cover takes the
+    // bottom-left corner.
+    kit::pinTo(&text("LoadingText", p, {}, v_.loadingText, 44)->gameObject(), kit::pin::Right,
+               {-60, 0});
     p->setActive(false);
 }
 

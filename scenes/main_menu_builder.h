@@ -31,6 +31,10 @@ struct Values {
     float clipSeconds = 0.1f;
     int vehiclePrice = 0;
     std::vector<VehicleModel> vehicles;  // three
+    struct Showroom {
+        glm::vec3 cameraAt{0}, lookAt{0, 0, 1}, shedShade{1};
+        float fieldOfView = 50, shedScale = 1, floorSize = 14;
+    } showroom;
     float volumeMin = 0, volumeMax = 1;
     float suspensionMin = 0, suspensionMax = 1;
     std::vector<std::string> modes;  // three
@@ -69,10 +73,15 @@ class Builder {
                        const std::string& t, float fontSize = 28);
     engine::GameObject* button(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                                const std::string& caption, glm::vec2 size = {240, 72});
+    /// An option button (a drive side, a control scheme).
+    engine::GameObject* option(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
+                               const std::string& caption);
+    /// A panel's way back, in its bottom-left corner.
+    engine::GameObject* back(const std::string& name, engine::GameObject* parent);
     engine::Slider* slider(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                            float lo, float hi);
-    engine::GameObject* coinLabel(const std::string& prefix, engine::GameObject* parent,
-                                  glm::vec2 pos);
+    /// The coin balance, in the panel's top-left corner.
+    engine::GameObject* coinLabel(const std::string& prefix, engine::GameObject* parent);
 
     // Wiring: a click runs the bound operations in the order they are bound.
     void bind(engine::GameObject* o, const char* op, std::vector<engine::Value> args = {});

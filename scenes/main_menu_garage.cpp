@@ -8,6 +8,7 @@
 #include "platform/vehicle/vehicle_package.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/moving_parts.h"
+#include "scenes/widget_kit.h"
 #include "vehicle/change_wheels.h"
 
 namespace scenes::main_menu {
@@ -16,6 +17,8 @@ using engine::GameObject;
 using engine::Value;
 
 namespace {
+
+constexpr float kEdge = 24;  // reference units between a pinned widget and the safe area's edge
 
 std::shared_ptr<engine::Material> material(
     const std::string& name, glm::vec3 color,
@@ -44,18 +47,29 @@ GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* pa
 // ----------------------------------------------------------------- showroom
 
 void Builder::buildShowroom() {
+    const auto& look = v_.showroom;
     auto* cam = s_.create("MenuCamera");
-    cam->transform().setPosition({0, 2.4f, -1.5f});
-    cam->transform().lookAt({0, 1.0f, 7});
-    cam->addComponent<engine::Camera>()->fieldOfView = 50;
+    cam->transform().setPosition(look.cameraAt);
+    cam->transform().lookAt(look.lookAt);
+    cam->addComponent<engine::Camera>()->fieldOfView = look.fieldOfView;
 
     // The shed and the floor the vehicles stand on; the moving parts of the
-    // garage (turntable, orbit camera) hang off the Showroom object.
+    // garage (turntable, orbit camera) hang off the Showroom object. Both
+    // reach past the camera's view, so no edge of the world shows.
     auto* room = s_.create("Showroom");
     room->transform().setPosition({0, 0, 7});
-    meshObject(s_, "Shed", room, engine::meshes::Garage, {0, 0, 2}, {1, 1, 1});
+    // Sunk by its floor's thickness, so the turntable stands above that floor
+    // and the yard's gravel shows only outside.
+    auto* shed = meshObject(s_, "Shed", room, engine::meshes::Garage,
+                            {0, -0.05f * look.shedScale, 2}, glm::vec3(look.shedScale));
+    // Both parts (walls and floor, roof and lamps) in the shade that keeps the
+    // title readable against the walls.
+    auto* shedLook = shed->getComponent<engine::Renderer>();
+    for (const char* part : {"ShedWalls", "ShedRoof"})
+        shedLook->materials.push_back(material(part, look.shedShade));
     meshObject(
-        s_, "Floor", room, engine::meshes::Plane, {0, 0.01f, 0}, {14, 1, 14},
+        s_, "Floor", room, engine::meshes::Plane, {0, -0.03f, 0},
+        {look.floorSize, 1, look.floorSize},
         material("Floor", {0.6f, 0.6f, 0.6f}, engine::textures::get(engine::textures::Gravel)));
 
     GameObject** slots[] = {&menu_->Vehicle1, &menu_->Vehicle2, &menu_->Vehicle3};
@@ -116,9 +130,10 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
 void Builder::buildGarage(GameObject* canvas) {
     auto* g = stretch("GaragePanel", canvas);
     menu_->Garage_Pannel = g;
-    coinLabel("Garage", g, {-480, 230});
+    coinLabel("Garage", g);
     // Leaving the garage puts the saved wheels and flag back on the model.
-    auto* back = button("GarageBack", g, {500, 230}, "Home", {180, 72});
+    auto* back = button("GarageBack", g, {}, "Home", {180, 72});
+    kit::pinTo(back, kit::pin::TopRight, {-kEdge, -16});
     bindModel(back, "Default_Flag");
     bindModel(back, "Default_Wheels");
     bind(back, "OpenMain_4m_Garage");
@@ -137,21 +152,24 @@ void Builder::buildVehiclePanel(GameObject* garage) {
         GameObject** bar;
         float y;
     };
-    const Stat stats[] = {{"Speed", &menu_->SpeedText, &menu_->Speed_Bdry, 120},
-                          {"Acceleration", &menu_->AccelerationText, &menu_->Accleration_Bdry, 60},
-                          {"Brake", &menu_->BrakeText, &menu_->Brake_Bdry, 0}};
+    const Stat stats[] = {{"Speed", &menu_->SpeedText, &menu_->Speed_Bdry, 56},
+                          {"Acceleration", &menu_->AccelerationText, &menu_->Accleration_Bdry, 0},
+                          {"Brake", &menu_->BrakeText, &menu_->Brake_Bdry, -56}};
+    // The stats keep to the left edge on a plate of their own.
+    auto* board = image("Stats", p, {}, {420, 180});
+    kit::pinTo(board, kit::pin::Left, {kEdge, 70});
     const VehicleModel& first = v_.vehicles[0];
     const int firstStats[] = {first.speed, first.acceleration, first.brake};
     for (int k = 0; k < 3; ++k) {
         const Stat& st = stats[k];
-        text(std::string(st.label) + "Label", p, {-500, st.y}, st.label, 24);
-        image(std::string(st.label) + "Back", p, {-330, st.y}, {200, 18}, nullptr,
+        text(std::string(st.label) + "Label", board, {-115, st.y}, st.label, 24);
+        image(std::string(st.label) + "Back", board, {65, st.y}, {200, 18}, nullptr,
               {0.2f, 0.2f, 0.2f});
-        *st.bar = image(std::string(st.label) + "Bar", p, {-330, st.y}, {200, 18}, nullptr,
+        *st.bar = image(std::string(st.label) + "Bar", board, {65, st.y}, {200, 18}, nullptr,
                         {0.3f, 0.8f, 0.3f});
         (*st.bar)->getComponent<engine::Image>()->setFillAmount(static_cast<float>(firstStats[k]) /
                                                                 100.0f);
-        *st.text = text(std::string(st.label) + "Value", p, {-190, st.y},
+        *st.text = text(std::string(st.label) + "Value", board, {185, st.y},
                         std::to_string(firstStats[k]), 24);
     }
 
@@ -160,22 +178,27 @@ void Builder::buildVehiclePanel(GameObject* garage) {
     auto* next = button("NextVehicle", p, {360, -60}, ">", {96, 96});
     bind(next, "Next_Vehicle");
 
-    auto* price = widget("Price", p, {0, -170}, {240, 56});
-    image("CoinIcon", price, {-60, 0}, {40, 40}, "coin");
-    menu_->PriceText = text("PriceText", price, {40, 0}, "0", 32);
+    // The price on a dark plate: the turntable under it is white.
+    auto* price = image("Price", p, {}, {240, 60});
+    kit::pinTo(price, kit::pin::Bottom, {0, 120});
+    image("CoinIcon", price, {-70, 0}, {40, 40}, "coin");
+    menu_->PriceText = text("PriceText", price, {25, 0}, "0", 32);
+    menu_->PriceText->gameObject().getComponent<engine::RectTransform>()->size = {150, 48};
 
-    menu_->Buy2 = button("Buy2", p, {0, -250}, "Buy", {220, 80});
+    menu_->Buy2 = kit::pinTo(button("Buy2", p, {}, "Buy", {220, 80}), kit::pin::Bottom, {0, kEdge});
     bind(menu_->Buy2, "Buy_Vehicle", {Value(1)});
     menu_->Buy2->setActive(false);
-    menu_->Buy3 = button("Buy3", p, {0, -250}, "Buy", {220, 80});
+    menu_->Buy3 = kit::pinTo(button("Buy3", p, {}, "Buy", {220, 80}), kit::pin::Bottom, {0, kEdge});
     bind(menu_->Buy3, "Buy_Vehicle", {Value(2)});
     menu_->Buy3->setActive(false);
 
-    bind(button("CustomizeButton", p, {480, -170}, "Customise", {240, 72}),
+    auto* customise = button("CustomizeButton", p, {}, "Customise", {240, 72});
+    bind(kit::pinTo(customise, kit::pin::BottomRight, {-kEdge, kEdge + 96}),
          "Open_CustomizationPannel");
     // Play drives the vehicle on show: on to the mode choice. Child 0 lights
     // up while it can be used.
-    menu_->PlayButton = button("GaragePlay", p, {480, -270}, "", {240, 80});
+    menu_->PlayButton = button("GaragePlay", p, {}, "", {240, 80});
+    kit::pinTo(menu_->PlayButton, kit::pin::BottomRight, {-kEdge, kEdge});
     image("Ready", menu_->PlayButton, {-70, 0}, {44, 44}, "play", {0.3f, 0.95f, 0.3f});
     text("Caption", menu_->PlayButton, {20, 0}, "Play");
     bind(menu_->PlayButton, "OpenMode_4m_Garage");
@@ -186,13 +209,15 @@ void Builder::buildCustomizePanel(GameObject* garage) {
     menu_->Customize_Pannel = p;
     const char* options[] = {"Flags", "Wheels", "Suspension"};
     for (int k = 0; k < 3; ++k) {
-        auto* b = button(std::string(options[k]) + "Option", p,
-                         {-500, 120.0f - 90.0f * static_cast<float>(k)}, options[k], {220, 72});
+        auto* b = button(std::string(options[k]) + "Option", p, {}, options[k], {220, 72});
+        kit::pinTo(b, kit::pin::Left, {kEdge, 150.0f - 90.0f * static_cast<float>(k)});
         click(b);
         bind(b, "Open_Option_FWS", {Value(k)});
     }
     // Back to the vehicles: the model drops any preview for its saved choice.
-    auto* back = button("CustomizeBack", p, {-500, -200}, "Back", {220, 72});
+    // Under the options, clear of the item tiles along the bottom edge.
+    auto* back = button("CustomizeBack", p, {}, "Back", {220, 72});
+    kit::pinTo(back, kit::pin::Left, {kEdge, -150});
     bindModel(back, "Default_Flag");
     bindModel(back, "Default_Wheels");
     bind(back, "Open_VehiclePannel");
@@ -212,12 +237,16 @@ void Builder::buildCustomizePanel(GameObject* garage) {
         float y;
     };
     const Side sides[] = {{"Front", &menu_->FrontSusp_Slider, "SetFrontSuspensionDistancesBySlider",
-                           "Set_FrontSusp_Pref", -180},
+                           "Set_FrontSusp_Pref", 36},
                           {"Rear", &menu_->RearSusp_Slider, "SetRearSuspensionDistancesBySlider",
-                           "Set_RearSusp_Pref", -260}};
+                           "Set_RearSusp_Pref", -36}};
+    // Labels and knobs on a dark plate: the turntable under them is white.
+    auto* plate = image("SuspensionPlate", susp, {}, {660, 170});
+    kit::pinTo(plate, kit::pin::Bottom, {0, kEdge});
     for (const Side& side : sides) {
-        text(std::string(side.label) + "Label", susp, {-200, side.y}, side.label, 28);
-        engine::Slider* sl = slider(std::string(side.label) + "Suspension", susp, {100, side.y},
+        auto* label = text(std::string(side.label) + "Label", plate, {-240, side.y}, side.label, 28);
+        label->gameObject().getComponent<engine::RectTransform>()->size = {120, 42};
+        engine::Slider* sl = slider(std::string(side.label) + "Suspension", plate, {60, side.y},
                                     v_.suspensionMin, v_.suspensionMax);
         *side.slider = sl;
         // The vehicle takes the distance at once; the model stores it as its choice.
@@ -246,7 +275,8 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
         const std::string name = (wheels ? "Wheel" : "Flag") + std::to_string(n);
         // The slot draws the face; the button on it is the item's picture, so
         // its lock overlay (child 1) covers the picture.
-        auto* slot = widget(name + "Slot", bar, {x, -250}, {130, 130});
+        auto* slot = kit::pinTo(widget(name + "Slot", bar, {}, {130, 130}), kit::pin::Bottom,
+                                {x, kEdge});
         auto* face = slot->addComponent<engine::Image>();
         face->sprite = engine::textures::icon("rounded");
         face->color = {0.95f, 0.58f, 0.12f};
@@ -266,7 +296,8 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
     }
 
     // The apply and buy controls live in their bar, so only the open bar's show.
-    auto* apply = button("Apply", bar, {480, -140}, "", {200, 72});
+    auto* apply = button("Apply", bar, {}, "", {200, 72});
+    kit::pinTo(apply, kit::pin::BottomRight, {-kEdge, kEdge + 150});
     image("Tick", apply, {-60, 0}, {40, 40}, "tick");
     text("Caption", apply, {20, 0}, "Apply");
     MianMenu* menu = menu_;
@@ -277,7 +308,8 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
     bind(apply, wheels ? "Apply_WheelChange" : "Apply_FlagChange");
     apply->setActive(false);
 
-    auto* buy = widget("BuyOption", bar, {0, -130}, {560, 90});
+    auto* buy = kit::pinTo(widget("BuyOption", bar, {}, {560, 90}), kit::pin::Bottom,
+                           {0, kEdge + 150});
     auto* coins = button("BuyWithCoins", buy, {-140, 0}, "", {260, 80});
     image("CoinIcon", coins, {-80, 0}, {40, 40}, "coin");
     text("Caption", coins, {20, 0}, std::to_string(MianMenu::ItemPrice));

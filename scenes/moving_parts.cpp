@@ -183,6 +183,7 @@ struct Orbit {
 struct Lever {
     std::string name, caption;
     glm::vec2 at{0}, size{320, 70};
+    glm::vec2 anchor{0.5f};  // the point of the HUD `at` is measured from
     float min = -20, max = 20;
 };
 
@@ -234,6 +235,7 @@ struct GameplayValues {
         v.lever.caption = lever.at("caption").get<std::string>();
         v.lever.at = vec2(lever.at("at"));
         v.lever.size = vec2(lever.at("size"));
+        if (lever.contains("anchor")) v.lever.anchor = vec2(lever.at("anchor"));
         v.lever.min = number(lever, "min");
         v.lever.max = number(lever, "max");
         if (!(v.lever.min < 0 && v.lever.max > 0))
@@ -314,6 +316,7 @@ SteeringWheelRotation* cabWheel(engine::Scene& s, const std::string& name, GameO
 engine::Slider* buildLever(engine::Scene& s, GameObject* hud, const Lever& l) {
     auto* o = s.create(l.name, hud);
     auto* rt = o->addComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = l.anchor;
     rt->anchoredPosition = l.at;
     rt->size = l.size;
     o->addComponent<engine::Image>()->color = {0.95f, 0.7f, 0.1f};
@@ -328,8 +331,11 @@ engine::Slider* buildLever(engine::Scene& s, GameObject* hud, const Lever& l) {
 
     auto* label = s.create(l.name + "Caption", hud);
     auto* lrt = label->addComponent<engine::RectTransform>();
+    lrt->anchorMin = lrt->anchorMax = l.anchor;
     lrt->anchoredPosition = l.at + glm::vec2(0, l.size.y * 0.5f + 20);
-    lrt->size = {l.size.x, 36};
+    lrt->size = {96, 36};
+    // On a dark plate of its own: grass and sky behind it are light.
+    label->addComponent<engine::Image>();
     auto* text = label->addComponent<engine::Text>();
     text->text = l.caption;
     text->fontSize = 24;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 #include "engine/render/image.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
@@ -70,6 +72,38 @@ struct Builder {
     }
 };
 
+/// Pins a widget to a point of its parent (anchor and pivot alike), `offset`
+/// reference units in from it, so it keeps to that corner or edge at any
+/// screen shape.
+void pinTo(engine::Component* c, glm::vec2 point, glm::vec2 offset) {
+    auto* rt = c->gameObject().getComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = point;
+    rt->anchoredPosition = offset;
+}
+
+constexpr glm::vec2 kTopLeft{0, 1}, kRight{1, 0.5f}, kTopRight{1, 1}, kBottomRight{1, 0};
+constexpr float kEdge = 24;  // reference units from the safe area's edge
+
+/// Shows the parts of a panel only while its picture has something to show:
+/// an empty frame is of no use to anyone. The panel itself stays active, as
+/// its handler draws an app anew each time it becomes active.
+class ShownWithPicture : public engine::Component {
+    TRACTOR_COMPONENT(ShownWithPicture)
+  public:
+    engine::Image* picture = nullptr;
+    std::vector<engine::GameObject*> parts;
+
+    void OnEnable() override { sync(); }
+    void LateUpdate() override { sync(); }
+
+  private:
+    void sync() {
+        const bool on = picture && picture->sprite;
+        for (engine::GameObject* p : parts)
+            if (p->activeSelf() != on) p->setActive(on);
+    }
+};
+
 /// Shows `target` when `b` is pressed (or hides it with on = false).
 void showOnClick(engine::Button* b, engine::GameObject* target, bool on) {
     b->addListener([t = engine::Ref<engine::GameObject>(target), on] {
@@ -116,13 +150,19 @@ void configure(H* handler, const Json& values, const char* key) {
 void buildNativeAds(Builder& b, engine::GameObject* canvas, const Json& values) {
     // The menu keeps its right-hand column for promotion: the pop-up's opener
     // on top, this panel, then the more-apps button.
-    engine::GameObject* panel = b.centred("NativeAdsPanel", canvas, {500, 40}, {220, 250});
-    panel->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f};
+    engine::GameObject* panel = b.widget("NativeAdsPanel", canvas, kRight, {-kEdge, 30}, {220, 250});
+    auto* frame = b.centred("NativeAdsFrame", panel, {0, 0}, {220, 250});
+    frame->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f};
     auto* handler = panel->addComponent<NativeAdsHandler>();
     configure(handler, values, "nativeAds");
-    b.text("NativeAdsLabel", panel, {-85, 108}, "Ad", 20);
+    auto* label = b.text("NativeAdsLabel", panel, {-85, 108}, "Ad", 20);
+    label->gameObject().getComponent<engine::RectTransform>()->size = {40, 28};
     handler->PromoImage = b.image("NativeAdsImage", panel, {0, 25}, {128, 128});
     handler->PlayBtn = b.button("NativeAdsPlayBtn", panel, {0, -90}, "PLAY", {180, 52});
+    auto* shown = panel->addComponent<ShownWithPicture>();
+    shown->picture = handler->PromoImage;
+    shown->parts = {frame, &label->gameObject(), &handler->PromoImage->gameObject(),
+                    &handler->PlayBtn->gameObject()};
 }
 
 void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values,
@@ -134,7 +174,9 @@ void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values,
 
     engine::GameObject* window = b.centred("PromoWindow", canvas, {0, 0}, {560, 460});
     window->addComponent<engine::Image>()->color = {0.95f, 0.95f, 0.9f};
-    b.text("PromoWindowTitle", window, {0, 190}, "Try our other game!", 32);
+    // Dark ink: the window is cream.
+    b.text("PromoWindowTitle", window, {0, 190}, "Try our other game!", 32)->color = {0.12f, 0.14f,
+                                                                                     0.18f};
     handler->PromoWindow = window;
     handler->PromoImage = b.image("PromoWindowImage", window, {0, 50}, {192, 192});
     handler->PlayBtn = b.button("PromoWindowPlayBtn", window, {-120, -150}, "PLAY");
@@ -151,15 +193,19 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values,
                         ? values["moreApps"]
                         : Json::object();
     // The page: a title, the scrolling content and a way back.
-    engine::GameObject* page = b.centred("MoreAppsPage", canvas, {0, 0}, {1280, 720});
+    engine::GameObject* page = b.widget("MoreAppsPage", canvas, {0, 0}, {0, 0}, {0, 0});
+    page->getComponent<engine::RectTransform>()->anchorMax = {1, 1};
     page->addComponent<engine::Image>()->color = {0.08f, 0.1f, 0.12f};
-    b.text("MoreAppsTitle", page, {0, 320}, "MORE GAMES", 40);
+    auto* title = b.text("MoreAppsTitle", page, {0, 0}, "MORE GAMES", 40);
+    pinTo(title, {0.5f, 1}, {0, -16});
     engine::GameObject* viewport = b.centred("MoreAppsViewport", page, {0, -30}, {960, 580});
     engine::GameObject* content =
         b.widget("MoreAppsContent", viewport, {0.5f, 1}, {0, 0}, {960, 0});
     auto* fitter = content->addComponent<engine::VerticalList>();
     fitter->dragToScroll = true;
-    showOnClick(b.button("MoreAppsBackBtn", page, {-540, 320}, "BACK", {160, 56}), page, false);
+    auto* backBtn = b.button("MoreAppsBackBtn", page, {0, 0}, "BACK", {160, 56});
+    pinTo(backBtn, kTopLeft, {kEdge, -16});
+    showOnClick(backBtn, page, false);
     page->setActive(false);
 
     // The row every list entry is copied from, kept out of sight.
@@ -204,9 +250,11 @@ void addPromotion(engine::Scene& scene, engine::GameObject* canvas) {
     const Json values = readValues();
     Builder b{scene};
     // What the menu shows first, then the pages they open, which cover it.
-    auto* opener = b.button("FeaturedAppBtn", canvas, {500, 250}, "FREE GAME", {200, 60});
+    auto* opener = b.button("FeaturedAppBtn", canvas, {0, 0}, "FREE GAME", {220, 60});
+    pinTo(opener, kTopRight, {-kEdge, -18});
     buildNativeAds(b, canvas, values);
-    auto* moreBtn = b.button("MoreAppsBtn", canvas, {500, -160}, "MORE GAMES", {220, 64});
+    auto* moreBtn = b.button("MoreAppsBtn", canvas, {0, 0}, "MORE GAMES", {220, 64});
+    pinTo(moreBtn, kBottomRight, {-kEdge, 116});
     buildMoreApps(b, canvas, values, moreBtn);
     buildPopUp(b, canvas, values, opener);
 }

@@ -20,6 +20,25 @@ inline engine::GameObject* widget(engine::Scene& s, const std::string& name,
     return o;
 }
 
+/// Points of a parent's rectangle a widget keeps to (anchor and pivot alike):
+/// a widget pinned to a corner stays in that corner of the safe area
+/// whatever the screen's shape, one pinned to an edge stays on that edge.
+namespace pin {
+inline constexpr glm::vec2 TopLeft{0, 1}, Top{0.5f, 1}, TopRight{1, 1};
+inline constexpr glm::vec2 Left{0, 0.5f}, Centre{0.5f, 0.5f}, Right{1, 0.5f};
+inline constexpr glm::vec2 BottomLeft{0, 0}, Bottom{0.5f, 0}, BottomRight{1, 0};
+}  // namespace pin
+
+/// Pins `o`'s rect to `point` of its parent: the same point of the widget
+/// sits `offset` reference units from it (y up: {24, -24} from TopLeft is in
+/// and down). Returns `o`.
+inline engine::GameObject* pinTo(engine::GameObject* o, glm::vec2 point, glm::vec2 offset) {
+    auto* rt = o->getComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = point;
+    rt->anchoredPosition = offset;
+    return o;
+}
+
 /// An object whose rect fills its parent's (a canvas, a panel, a backdrop).
 inline engine::GameObject* stretch(engine::Scene& s, const std::string& name,
                                    engine::GameObject* parent) {

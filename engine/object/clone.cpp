@@ -44,7 +44,10 @@ void registerWidgets(std::map<std::type_index, Copier>& table) {
     });
     // Click handlers are code, not scene data: a copied button starts with none.
     add.template operator()<Button>(
-        [](const Button& a, Button& b, const CloneMap&) { b.interactable = a.interactable; });
+        [](const Button& a, Button& b, const CloneMap&) {
+            b.interactable = a.interactable;
+            b.option = a.option;
+        });
 }
 
 std::map<std::type_index, Copier>& copiers() {

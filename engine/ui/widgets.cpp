@@ -22,6 +22,7 @@ bool Button::click() {
 
 void Button::fields(FieldVisitor& v) {
     v("interactable", interactable);
+    v("option", option);
 }
 
 float Slider::clamp(float v) const {

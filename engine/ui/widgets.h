@@ -30,6 +30,9 @@ class Button : public Component {
     TRACTOR_COMPONENT(Button)
   public:
     bool interactable = true;
+    /// One of a set of options (a drive side, a control scheme): made
+    /// unusable it is the current choice, and is drawn as chosen, not greyed.
+    bool option = false;
 
     /// Adds a click handler after the ones already there.
     void addListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }

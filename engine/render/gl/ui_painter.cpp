@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gl/gl_util.h"
+#include "engine/render/textures.h"
 #include "engine/services/log.h"
 
 namespace engine::gl {
@@ -336,6 +337,23 @@ void UiPainter::buttonFace(const ui::Rect& r0, glm::vec4 colour, bool pressed, b
                  {r.max.x - round * 0.5f, r.max.y - r.size().y * 0.08f}};
     rect(top, glm::vec4(1, 1, 1, (enabled ? 0.16f : 0.06f) * colour.a), round * 0.7f);
     frame(r, glm::vec4(c * 0.55f, colour.a), round, std::max(1.5f, r.size().y * 0.03f));
+}
+
+void UiPainter::chosenFace(const ui::Rect& r, float roundness) {
+    // Lit, not greyed: the choice is the one thing on the row that stands out.
+    const glm::vec3 face{0.16f, 0.62f, 0.28f};
+    const float round = std::min(r.size().x, r.size().y) * roundness;
+    const float ring = std::max(2.0f, r.size().y * 0.06f);
+    const ui::Rect outer{r.min - glm::vec2(ring), r.max + glm::vec2(ring)};
+    rect(outer, {1, 1, 1, 0.95f}, round + ring);
+    rect(r, glm::vec4(face, 1), round);
+    ui::Rect top{{r.min.x + round * 0.5f, r.centre().y},
+                 {r.max.x - round * 0.5f, r.max.y - r.size().y * 0.08f}};
+    rect(top, {1, 1, 1, 0.18f}, round * 0.7f);
+    const float s = std::min(r.size().x, r.size().y) * 0.32f;
+    const glm::vec2 at{r.max.x - s * 0.75f, r.max.y - s * 0.75f};
+    picture({at - glm::vec2(s * 0.5f), at + glm::vec2(s * 0.5f)}, textures::icon("tick"),
+            {1, 1, 1, 1});
 }
 
 }  // namespace engine::gl

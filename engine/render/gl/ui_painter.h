@@ -61,6 +61,8 @@ class UiPainter {
     /// A button face with its state (pressed darker, disabled grey) and a caption.
     void buttonFace(const ui::Rect& r, glm::vec4 colour, bool pressed, bool enabled,
                     float roundness = 0.22f);
+    /// The face of the option that is the current choice: lit, ringed and ticked.
+    void chosenFace(const ui::Rect& r, float roundness = 0.22f);
     /// Width in pixels of `s` drawn `size` pixels tall.
     float textWidth(const std::string& s, float size, bool bold = false) const;
 

@@ -99,6 +99,8 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
                 buttonFace(
                     {r.centre() - glm::vec2(side * 0.5f), r.centre() + glm::vec2(side * 0.5f)},
                     glm::vec4(face, tint.a), held, usable, 0.5f);
+            } else if (btn->option && !btn->interactable) {
+                chosenFace(r);
             } else {
                 buttonFace(r, glm::vec4(face, tint.a), held, usable);
             }
@@ -111,7 +113,10 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
             picture(r, sprite, t, 0, img->fillAmount());
         } else if (btn || drive) {
             const glm::vec3 face = leftWhite(glm::vec3(tint)) ? kAccent : glm::vec3(tint);
-            buttonFace(r, glm::vec4(face, tint.a), held, usable);
+            if (btn && btn->option && !btn->interactable)
+                chosenFace(r);
+            else
+                buttonFace(r, glm::vec4(face, tint.a), held, usable);
             if (drive) {
                 const float s = std::min(r.size().x, r.size().y) * 0.3f;
                 picture({r.centre() - glm::vec2(s), r.centre() + glm::vec2(s)},
@@ -134,7 +139,7 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
     if (txt && !txt->text.empty()) {
         const Button* owner = captionButton(o);
         glm::vec4 c(txt->color, 1);
-        if (owner && !owner->interactable) c = glm::vec4(glm::vec3(0.78f), 0.9f);
+        if (owner && !owner->interactable && !owner->option) c = glm::vec4(glm::vec3(0.78f), 0.9f);
         const float size = txt->fontSize * scale();
         if (txt->oneLine)
             textOneLine(r, txt->text, size, c, txt->fontSize >= 36);
