@@ -75,68 +75,70 @@ void BM_JsonRewriteFsync(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonRewriteFsync)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+/// A bare SQLite key/value table as another team might write it, set up by
+/// `pragmas`, with the same ~40 keys as the others.
+class RawStore {
+  public:
+    RawStore(const std::filesystem::path& file, const std::string& pragmas) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_,
+                     (pragmas + "CREATE TABLE kv(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER,"
+                                " fval REAL)")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO kv(key, kind, ival) VALUES(?1, 1, ?2)"
+                           " ON CONFLICT(key) DO UPDATE SET ival=?2",
+                           -1, &put_, nullptr);
+        fill([this](const std::string& k, int v) { put(k, v); });
+    }
+    ~RawStore() {
+        sqlite3_finalize(put_);
+        sqlite3_close(db_);
+    }
+    bool put(const std::string& key, int v) {
+        sqlite3_bind_text(put_, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(put_, 2, v);
+        const bool ok = sqlite3_step(put_) == SQLITE_DONE;
+        sqlite3_reset(put_);
+        return ok;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+};
+
+/// `writes` writes of one key into a RawStore made with `pragmas`.
+void rawWrites(benchmark::State& state, const std::string& pragmas, int writes) {
+    auto dir = benchDir();
+    {
+        RawStore store(dir / "raw.db", pragmas);
+        bench::Samples s(static_cast<std::size_t>(writes));
+        int i = 0;
+        for (auto _ : state)
+            for (int k = writes; k > 0; --k)
+                s.time([&] {
+                    if (!store.put("TotalCoins", ++i)) state.SkipWithError("sqlite write failed");
+                });
+        s.report(state);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The store as it was before its checkpoints moved to the scene loads: the
 // same settings, with SQLite folding the log back inside a write every 1,000
 // pages.
 void BM_SqliteInlineCheckpoints(benchmark::State& state) {
-    auto dir = benchDir();
-    sqlite3* db = nullptr;
-    sqlite3_open((dir / "inline.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024;"
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE kv(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO kv(key, kind, ival) VALUES(?1, 1, ?2)"
-                       " ON CONFLICT(key) DO UPDATE SET ival=?2",
-                       -1, &st, nullptr);
-    auto put = [&](const std::string& k, int v) {
-        sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, v);
-        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("sqlite write failed");
-        sqlite3_reset(st);
-    };
-    fill(put);
-    bench::Samples s(20000);
-    int i = 0;
-    for (auto _ : state)
-        for (int k = bench::sized(20000, 20); k > 0; --k) s.time([&] { put("TotalCoins", ++i); });
-    s.report(state);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    std::filesystem::remove_all(dir);
+    rawWrites(state,
+              "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024;"
+              "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+              bench::sized(20000, 20));
 }
 BENCHMARK(BM_SqliteInlineCheckpoints)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteFull(benchmark::State& state) {
-    auto dir = benchDir();
-    sqlite3* db = nullptr;
-    sqlite3_open((dir / "full.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                 "CREATE TABLE kv(key TEXT PRIMARY KEY, v INTEGER)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO kv(key, v) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET v=?2",
-                       -1, &st, nullptr);
-    auto put = [&](const std::string& k, int v) {
-        sqlite3_bind_text(st, 1, k.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, v);
-        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("sqlite write failed");
-        sqlite3_reset(st);
-    };
-    fill(put);
-    bench::Samples s(4000);
-    int i = 0;
-    for (auto _ : state)
-        for (int k = bench::sized(4000, 5); k > 0; --k) s.time([&] { put("TotalCoins", ++i); });
-    s.report(state);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    std::filesystem::remove_all(dir);
+    rawWrites(state, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", bench::sized(4000, 5));
 }
 BENCHMARK(BM_SqliteFull)->Iterations(1)->Unit(benchmark::kMillisecond);
 

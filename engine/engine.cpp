@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/assert.h"
 #include "engine/services/log.h"
 #include "engine/services/main_thread.h"
 #include "engine/services/prefs.h"
@@ -520,6 +521,7 @@ void Engine::doLoad(int index) {
         for (auto* o : keep) {
             auto it = std::find_if(scene_->objects_.begin(), scene_->objects_.end(),
                                    [o](auto& p) { return p.get() == o; });
+            TRACTOR_ASSERT(it != scene_->objects_.end(), "a kept object is on its scene's list");
             kept_->objects_.push_back(std::move(*it));
             scene_->objects_.erase(it);
             o->scene_ = kept_.get();

@@ -134,6 +134,8 @@ class Engine {
     double wallClock() const;
     void setWallClockBase(double secondsSinceEpoch) { wallBase_ = secondsSinceEpoch; }
     void advanceWallClock(double seconds) { wallOffset_ += seconds; }
+    /// Use the machine's clock for wallClock() (the windowed game).
+    void useRealWallClock(bool on) { realWallClock_ = on; }
 
     // Component plumbing (used by GameObject and Component) -------------------
     void componentAttached(Component& c);
@@ -191,10 +193,6 @@ class Engine {
         std::vector<void*> found;
     };
     mutable std::map<std::type_index, TypeList> byType_;
-
-  public:
-    /// Use the machine's clock for wallClock() (the windowed game).
-    void useRealWallClock(bool on) { realWallClock_ = on; }
 };
 
 }  // namespace engine

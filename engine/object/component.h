@@ -1,6 +1,6 @@
 #pragma once
 // Component: the unit of game behaviour. The engine calls the lifecycle hooks
-// in the order written down in engine/object/lifecycle.md; game code
+// in the order written down in engine/README.md ("Lifecycle"); game code
 // overrides the ones it needs.
 #include <functional>
 #include <string>
@@ -32,7 +32,7 @@ class Component : public Object {
 
     virtual std::string_view className() const = 0;
 
-    // Lifecycle; see lifecycle.md for the order.
+    // Lifecycle; engine/README.md ("Lifecycle") gives the order.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -78,7 +78,6 @@ class Component : public Object {
     /// Runs fn after `seconds` of game time, as a one-step sequence called `name`.
     void invoke(std::string name, float seconds, std::function<void()> fn);
     void cancelInvoke(std::string_view name) { stop(name); }
-    bool isInvoking(std::string_view name) const { return isRunning(name); }
 
   private:
     friend class GameObject;

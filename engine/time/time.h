@@ -17,7 +17,6 @@ class Time {
     /// Scaled seconds of this frame; inside FixedUpdate, the fixed step.
     static float deltaTime() { return static_cast<float>(s().inFixed ? fixedStep : s().delta); }
     static float unscaledDeltaTime() { return static_cast<float>(s().realDelta); }
-    static float fixedDeltaTime() { return static_cast<float>(fixedStep); }
     /// Game seconds since the engine started.
     static double time() { return s().gameTime; }
     /// Real seconds since the engine started (virtual in headless runs).

@@ -36,7 +36,6 @@ class Button : public Component {
 
     /// Adds a click handler after the ones already there.
     void addListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
-    void removeAllListeners() { onClick_.clear(); }
     std::size_t listenerCount() const { return onClick_.size(); }
     /// Whether a finger on it would press it now.
     bool clickable() const { return interactable && isActiveAndEnabled(); }

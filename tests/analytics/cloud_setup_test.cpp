@@ -17,6 +17,7 @@
 #include "engine/services/log.h"
 #include "engine/services/reachability.h"
 #include "platform/analytics/local_cloud.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ class CloudSetupTest : public ::testing::Test {
         engine::Reachability::setOnline(true);
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
+    void frames(int n) { test_support::runFrames(*engine, n); }
     /// Loads the scene and lets the check, the requests and their logs through.
     void boot() {
         engine->loadSceneNow(0);

@@ -12,6 +12,7 @@
 
 #include "core/loading.h"
 #include "engine/engine.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,15 +21,8 @@ struct Outcome {
     std::string out;
 };
 
-std::filesystem::path tempDir() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("tractor-test-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
-    std::filesystem::create_directories(d);
-    return d;
-}
-
 Outcome script(const std::string& text, const std::string& extra = "") {
-    auto dir = tempDir();
+    const test_support::TempFolder dir;
     auto file = dir / "s.scn";
     std::ofstream(file) << text;
     std::string cmd =
@@ -39,23 +33,21 @@ Outcome script(const std::string& text, const std::string& extra = "") {
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::filesystem::remove_all(dir);
     return r;
 }
 
 TEST(Startup, ProgressSurvivesARestartOnTheSameDataFolder) {
-    auto data = tempDir();
-    auto first = script("set prefs TotalCoins int 250\nset prefs Sound float 0.5\n",
-                        "--data " + data.string());
+    const test_support::TempFolder data;
+    auto first =
+        script("set prefs TotalCoins int 250\nset prefs Sound float 0.5\n", "--data " + data.str());
     ASSERT_EQ(first.code, 0) << first.out;
     auto second = script(
         "expect prefs TotalCoins int 250\nexpect prefs Sound float 0.5\nexpect prefs totalcoins "
         "int 0\n",
-        "--data " + data.string());
+        "--data " + data.str());
     EXPECT_EQ(second.code, 0) << second.out;
     auto fresh = script("expect prefs TotalCoins int 0\n");
     EXPECT_EQ(fresh.code, 0) << "a run without --data is a fresh install\n" << fresh.out;
-    std::filesystem::remove_all(data);
 }
 
 TEST(Startup, RunnerExitCodes) {
@@ -108,7 +100,8 @@ TEST(Startup, DontDesKeepsItsObjectWithItsStateThroughEveryLoad) {
 
 namespace {
 TEST(Startup, HashStartsACommentOrAnObjectTarget) {
-    auto r = script("# a comment line\nboot   # a trailing comment\nexpect active #LoadingGame yes\n");
+    auto r =
+        script("# a comment line\nboot   # a trailing comment\nexpect active #LoadingGame yes\n");
     EXPECT_EQ(r.code, 0) << r.out;
 }
 }  // namespace

@@ -19,18 +19,12 @@
 #include "menu/mian_menu.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Prefs;
-
-fs::path tempDir() {
-    auto d = fs::temp_directory_path() /
-             ("tractor-menu-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-    fs::create_directories(d);
-    return d;
-}
 
 struct Outcome {
     int code = -1;
@@ -54,7 +48,8 @@ Outcome play(const std::string& text, const fs::path& data) {
 }
 
 TEST(MainMenuRestart, SettingsAndTheGarageChoiceSurviveARestart) {
-    const fs::path data = tempDir();
+    const test_support::TempFolder folder("tractor-menu");
+    const fs::path data = folder.path();
     // First run: a fresh install, settings changed through the panel, a wheel
     // set bought and applied, a suspension set.
     const Outcome first = play(R"(boot
@@ -102,7 +97,6 @@ expect self MianMenu.Customization_WheelApply no
 )",
                                 data);
     EXPECT_EQ(second.code, 0) << second.out;
-    fs::remove_all(data);
 }
 
 class MainMenuScene : public ::testing::Test {
@@ -169,7 +163,8 @@ TEST_F(MainMenuScene, BuyingNeverTakesTheBalanceBelowZero) {
 }
 
 TEST(MainMenuValues, ABrokenValuesFileNamesItself) {
-    const fs::path dir = tempDir();
+    const test_support::TempFolder folder("tractor-menu");
+    const fs::path dir = folder.path();
     fs::create_directories(dir / "menu");
     std::ofstream(dir / "menu" / "main_menu.json") << R"({"title": "x"})";
     const char* was = std::getenv("TRACTOR_ASSETS");
@@ -186,7 +181,6 @@ TEST(MainMenuValues, ABrokenValuesFileNamesItself) {
         setenv("TRACTOR_ASSETS", saved.c_str(), 1);
     else
         unsetenv("TRACTOR_ASSETS");
-    fs::remove_all(dir);
 }
 
 }  // namespace

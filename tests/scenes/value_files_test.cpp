@@ -21,6 +21,7 @@
 #include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 #include "scenes/scenes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ class ValueFiles : public ::testing::Test {
     void write(const std::string& file, const std::string& text) {
         std::ofstream(dir / file, std::ios::trunc) << text;
     }
-    void frames(int n) {
-        for (int k = 0; k < n; ++k) e.frame(1.0 / 60.0);
-    }
+    void frames(int n) { test_support::runFrames(e, n); }
     static engine::Text* textOf(const char* name) {
         engine::GameObject* o = engine::find(name);
         return o ? o->getComponent<engine::Text>() : nullptr;

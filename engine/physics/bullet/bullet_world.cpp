@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assert.h"
 #include "engine/physics/bullet/bullet_internal.h"
 #include "engine/services/log.h"
 
@@ -396,6 +397,7 @@ void World::syncEntry(Entry& e) {
                 // Bullet can sweep through a step (compounds it cannot).
                 auto it = std::find_if(store.parts.begin(), store.parts.end(),
                                        [&](auto& s) { return s.get() == pieces.front().shape; });
+                TRACTOR_ASSERT(it != store.parts.end(), "a built piece is in its shape store");
                 store.root = std::move(*it);
                 store.parts.erase(it);
             } else {
@@ -410,6 +412,7 @@ void World::syncEntry(Entry& e) {
             // The root is a part already; keep the store owning it.
             auto it = std::find_if(store.parts.begin(), store.parts.end(),
                                    [&p](auto& s) { return s.get() == p.shape; });
+            TRACTOR_ASSERT(it != store.parts.end(), "a built piece is in its shape store");
             store.root = std::move(*it);
             store.parts.erase(it);
         }

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/services/log.h"
 #include "platform/ads/local_ads.h"
+#include "support/temp_folder.h"
 
 namespace ads_test {
 
@@ -75,9 +76,7 @@ class AdsFixture : public ::testing::Test {
         a.MainAltId = "game-1";
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
+    void frames(int n) { test_support::runFrames(*engine, n); }
     /// The journal lines since the last take.
     std::vector<std::string> takeJournal() {
         auto out = std::move(journal_);

@@ -8,6 +8,7 @@
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
 #include "platform/ads/local_ads.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ class LocalAds : public ::testing::Test {
         engine::Journal::removeSink(journalSink_);
         engine::Log::removeSink(logSink_);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60);
-    }
+    void frames(int n) { test_support::runFrames(e, n); }
     sdk::LocalMobileAds& ads() { return sdk::localMobileAds(); }
     sdk::LocalAltAds& net() { return sdk::localAltAds(); }
 

@@ -21,6 +21,7 @@
 #include "promo/self_cross_promotion_handler.h"
 #include "promo/support/http_server.h"
 #include "promo/support/promo_support.h"
+#include "support/temp_folder.h"
 
 namespace promo_test {
 
@@ -150,9 +151,7 @@ class PromoTest : public ::testing::Test {
         settle();
     }
     void settle() { ASSERT_TRUE(promo_test::settle(*engine)); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
+    void frames(int n) { test_support::runFrames(*engine, n); }
 
     /// The picture an image widget shows, compared by pixels with icon k.
     static bool shows(const engine::Image* image, int k) {

@@ -13,6 +13,7 @@
 #include "engine/services/files.h"
 #include "engine/services/log.h"
 #include "engine/services/web.h"
+#include "support/temp_folder.h"
 
 namespace promo_test {
 
@@ -38,17 +39,10 @@ inline bool settle(engine::Engine& e, double realSeconds = 20) {
 
 /// A temporary data folder, set as the engine's, removed at the end.
 struct DataFolder {
-    std::string path;
-    DataFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "promo-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        engine::Files::setDataFolder(path);
-    }
-    ~DataFolder() {
-        engine::Files::setDataFolder("");
-        std::filesystem::remove_all(path);
-    }
+    test_support::TempFolder folder{"promo-test"};
+    std::string path = folder.str();
+    DataFolder() { engine::Files::setDataFolder(path); }
+    ~DataFolder() { engine::Files::setDataFolder(""); }
     std::string file(const std::string& name) const { return path + "/" + name; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
