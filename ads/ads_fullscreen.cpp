@@ -6,7 +6,6 @@
 #include "ads/ads_script.h"
 #include "engine/services/log.h"
 #include "engine/services/main_thread.h"
-#include "menu/mian_menu.h"
 
 using engine::Log;
 namespace sdk = platform::ads;
@@ -237,19 +236,24 @@ void AdsScript::OnRewardedInterstitialGranted() {
     RequestRewardedInterstitial();
 }
 
+void AdsScript::setRewardReceiver(engine::Component& owner, RewardReceiver& receiver) {
+    rewardOwner_ = &owner;
+    rewardReceiver_ = &receiver;
+}
+
 void AdsScript::GiveReward() {
     // Outside the main menu (splash, gameplay) there is no one to pay.
-    MianMenu* menu = MianMenu::ins.get();
-    if (!menu) return;
+    if (!rewardOwner_) return;
+    RewardReceiver& to = *rewardReceiver_;
     switch (RewardNumer) {
         case 0:
-            menu->UpdtaeCoinsTex(150);
+            to.payRewardCoins(150);
             break;
         case 1:
-            menu->Unlock_Video_Wheels();
+            to.unlockRewardWheels();
             break;
         case 2:
-            menu->Unlock_Video_Flag();
+            to.unlockRewardFlag();
             break;
         default:
             break;

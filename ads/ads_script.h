@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "ads/reward_receiver.h"
 #include "engine/engine.h"
 #include "platform/ads/alt_ads.h"
 #include "platform/ads/mobile_ads.h"
@@ -30,6 +31,8 @@ class AdsScript : public engine::Component,
   public:
     // Shared instance and switches ------------------------------------------
     static engine::Ref<AdsScript> instance;
+    /// Who is paid for rewarded ads while `owner` lives (the main menu).
+    static void setRewardReceiver(engine::Component& owner, RewardReceiver& receiver);
     /// The running ad service for the call named `call`, or null. With none,
     /// the first call of each kind writes one error line, later ones none, so
     /// a scene started without the splash plays on with a short log.
@@ -87,6 +90,10 @@ class AdsScript : public engine::Component,
     std::shared_ptr<platform::ads::RewardedAd> rewardedAd;
 
   private:
+    // The receiver of rewards and the component whose life bounds it.
+    static inline engine::Ref<engine::Component> rewardOwner_;
+    static inline RewardReceiver* rewardReceiver_ = nullptr;
+
     std::shared_ptr<platform::ads::RewardedInterstitialAd> _rewardedInterstitialAd;
 
   public:

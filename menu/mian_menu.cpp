@@ -18,6 +18,7 @@ engine::Ref<MianMenu> MianMenu::ins;
 
 void MianMenu::Awake() {
     ins = this;
+    AdsScript::setRewardReceiver(*this, *this);
 }
 
 void MianMenu::Start() {

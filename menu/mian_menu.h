@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "ads/reward_receiver.h"
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 
-class MianMenu : public engine::Component {
+class MianMenu : public engine::Component, public RewardReceiver {
     TRACTOR_COMPONENT(MianMenu)
   public:
     /// What the garage shows for one vehicle: texts are the numbers, bars the
@@ -96,6 +97,10 @@ class MianMenu : public engine::Component {
     // Lifecycle ----------------------------------------------------------------
     /// Makes this the shared instance.
     void Awake() override;
+    // What a watched rewarded ad pays, through the ad service's seam.
+    void payRewardCoins(int coins) override { UpdtaeCoinsTex(coins); }
+    void unlockRewardWheels() override { Unlock_Video_Wheels(); }
+    void unlockRewardFlag() override { Unlock_Video_Flag(); }
     /// Restores the settings (first run: the defaults), coins and the banner.
     void Start() override;
 
