@@ -82,7 +82,7 @@ GameObject* Builder::buildVehicle(int index) {
         for (std::size_t c = 0; c < 4; ++c) {
             const float size = c < 2 ? v_.frontWheelScale : v_.rearWheelScale;
             auto* w = meshObject(s_, std::string(corner[c]) + "_Wheel" + std::to_string(set), body,
-                                 engine::meshes::Wheel, v_.corners[c], glm::vec3(size), rim);
+                                 engine::meshes::wheelSet(set), v_.corners[c], glm::vec3(size), rim);
             w->setActive(set == 0);
             lists[c]->push_back(w);
         }

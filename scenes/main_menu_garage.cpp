@@ -109,7 +109,7 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
                             v_.wheelColors[static_cast<std::size_t>(set)]);
         for (const Corner& c : corners) {
             auto* w = meshObject(s_, std::string(c.name) + "_Wheel" + std::to_string(set), model,
-                                 engine::meshes::Wheel, c.pos, glm::vec3(c.size), rim);
+                                 engine::meshes::wheelSet(static_cast<std::size_t>(set)), c.pos, glm::vec3(c.size), rim);
             w->setActive(set == 0);
             c.list->push_back(w);
         }

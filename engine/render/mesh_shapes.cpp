@@ -7,6 +7,7 @@
 
 #include "engine/render/mesh_data.h"
 #include "engine/render/meshes.h"
+#include "engine/render/model.h"
 
 namespace engine {
 
@@ -298,13 +299,18 @@ std::shared_ptr<const MeshData> buildMesh(std::string_view name) {
     std::lock_guard<std::mutex> guard(cacheLock);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (!meshes::known(name)) return nullptr;
-    MeshBuilder b;
-    primitive(b, name);
-    cargo(b, name);
-    scenery(b, name);
-    markers(b, name);
-    buildVehicleMesh(b, name);
-    auto data = std::make_shared<MeshData>(b.finish());
+    std::shared_ptr<MeshData> data;
+    if (auto authored = modelMesh(name)) {
+        data = std::make_shared<MeshData>(std::move(*authored));
+    } else {
+        MeshBuilder b;
+        primitive(b, name);
+        cargo(b, name);
+        scenery(b, name);
+        markers(b, name);
+        buildVehicleMesh(b, name);
+        data = std::make_shared<MeshData>(b.finish());
+    }
     // Flat meshes map the texture straight onto their plane, not mirrored.
     const bool flatXZ = name == meshes::Plane || name == meshes::Ground || name == meshes::Water ||
                         name == meshes::Road;

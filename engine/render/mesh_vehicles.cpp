@@ -42,36 +42,6 @@ void pickup(MeshBuilder& b) {
     b.box({0.8f, 1.0f, -2.06f}, {0.2f, 0.2f, 0.04f});
 }
 
-void tractor(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(1));
-    b.box({0, 1.15f, 1.0f}, {1.0f, 0.85f, 2.1f});       // bonnet
-    b.box({0, 0.75f, -0.2f}, {1.2f, 0.5f, 3.4f});       // chassis
-    b.box({0, 3.0f, -0.7f}, {1.55f, 0.12f, 1.6f});      // cab roof
-    b.box({-0.95f, 1.6f, -1.1f}, {0.5f, 0.15f, 1.3f});  // fenders over the big wheels
-    b.box({0.95f, 1.6f, -1.1f}, {0.5f, 0.15f, 1.3f});
-    b.part(1);
-    b.color(kTrim);
-    for (float x : {-0.72f, 0.72f})
-        for (float z : {-0.05f, -1.45f}) b.box({x, 2.3f, z}, {0.08f, 1.4f, 0.08f});  // cab posts
-    b.box({0, 1.1f, 2.07f}, {0.9f, 0.7f, 0.04f});                                    // grille
-    b.box({0, 1.3f, -0.75f}, {0.7f, 0.15f, 0.6f});                                   // seat
-    // The cab is open at the back and its windscreen light, so from behind the
-    // road shows through the cab instead of a dark slab.
-    b.color(vec3(0.5f, 0.64f, 0.74f));
-    b.box({0, 2.3f, -0.05f}, {1.4f, 1.3f, 0.03f});  // windscreen
-    b.color(kTrim);
-    b.box({0, 1.75f, -1.45f}, {1.4f, 0.2f, 0.06f});  // rear rail
-    b.box({0, 1.75f, -0.85f}, {0.6f, 0.7f, 0.1f});   // seat back
-    b.color(kChrome);
-    b.cylinder({0.35f, 2.2f, 1.6f}, 0.06f, 1.4f, 8);  // exhaust
-    b.color(kLamp);
-    b.box({-0.36f, 1.4f, 2.07f}, {0.18f, 0.14f, 0.04f});
-    b.box({0.36f, 1.4f, 2.07f}, {0.18f, 0.14f, 0.04f});
-    b.color(vec3(0.95f, 0.6f, 0.05f));
-    b.box({0, 3.1f, -0.7f}, {0.2f, 0.1f, 0.2f});  // beacon
-}
-
 void wheelAt(MeshBuilder& b, vec3 c, float r, float w) {
     b.color(kTyre);
     b.cylinder(c, r, w, 14, true);
@@ -95,28 +65,6 @@ void towCar(MeshBuilder& b) {
     b.box({0, 0.45f, -2.12f}, {1.8f, 0.2f, 0.1f});
     for (float x : {-0.82f, 0.82f})
         for (float z : {-1.35f, 1.35f}) wheelAt(b, {x, 0.36f, z}, 0.36f, 0.24f);
-}
-
-void wheel(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(1));
-    b.cylinder({0, 0, 0}, 0.3f, 0.37f, 12, true);  // rim
-    b.color(vec3(0.7f));
-    for (int i = 0; i < 5; ++i) {  // bolts, so a spinning wheel reads as spinning
-        const float a = 2 * kPi * i / 5;
-        b.box({0.19f, std::cos(a) * 0.15f, std::sin(a) * 0.15f}, {0.02f, 0.06f, 0.06f});
-        b.box({-0.19f, std::cos(a) * 0.15f, std::sin(a) * 0.15f}, {0.02f, 0.06f, 0.06f});
-    }
-    b.part(1);
-    b.color(kTyre);
-    b.cylinder({0, 0, 0}, 0.5f, 0.35f, 20, true);
-    b.color(vec3(0.16f));
-    for (int i = 0; i < 16; ++i) {  // tread blocks
-        const float a = 2 * kPi * i / 16;
-        b.transform(glm::rotate(glm::mat4(1), a, vec3(1, 0, 0)));
-        b.box({0, 0.5f, 0}, {0.33f, 0.04f, 0.08f});
-    }
-    b.transform(glm::mat4(1));
 }
 
 void steeringWheel(MeshBuilder& b) {
@@ -176,12 +124,8 @@ void buildVehicleMesh(MeshBuilder& b, std::string_view n) {
     using namespace meshes;
     if (n == Pickup)
         pickup(b);
-    else if (n == Tractor)
-        tractor(b);
     else if (n == TowCar)
         towCar(b);
-    else if (n == Wheel)
-        wheel(b);
     else if (n == SteeringWheel)
         steeringWheel(b);
     else if (n == Flag)

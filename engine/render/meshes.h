@@ -1,12 +1,16 @@
 #pragma once
-// The names of the meshes the renderer builds in code. A Renderer's `mesh`
-// names one of them; an unknown name draws nothing (and is logged once by the
-// window build). Meshes are unit-sized around their object's origin (y up,
-// z forward); the object's scale sizes them.
+// The names of the meshes the renderer draws: authored models where
+// assets/models/<name>.glb is shipped (art/ builds them), the rest built in
+// code. A Renderer's `mesh` names one of them; an unknown name draws nothing
+// (and is logged once by the window build). Meshes are unit-sized around
+// their object's origin (y up, z forward); the object's scale sizes them.
 //
 // A mesh has one or more parts. Part k is drawn with the renderer's material
 // k; a part with no material of its own keeps its built-in colours (tyres,
-// glass, trim), so a vehicle's first material paints its body only.
+// glass, trim), so a vehicle's first material paints its body only. In a
+// model, part k is its material "Paint" (k = 0) or "Paint<k>"; its other
+// materials follow (model.h).
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +31,16 @@ inline constexpr std::string_view Cone = "cone";  ///< radius 0.5, height 1, tip
 // models are objects of their own so wheel sets can be swapped).
 inline constexpr std::string_view Pickup = "pickup";  ///< part 0 body, part 1 glass and trim
 inline constexpr std::string_view Tractor =
-    "tractor";  ///< part 0 body, part 1 cab glass, exhaust and trim
+    "tractor";  ///< part 0 paint; trim, glass, lamps in their own colours (a model)
 inline constexpr std::string_view TowCar =
     "tow_car";  ///< part 0 body, part 1 glass and trim; wheels included
 inline constexpr std::string_view Wheel =
-    "wheel";  ///< tyre (part 1) and rim (part 0), radius 0.5, width 0.35, axle along x
+    "wheel";  ///< rim (part 0) and tyre, radius 0.5, width 0.35, axle along x (a model)
+/// The other wheel sets' wheels, sized and painted like `wheel` (set 0).
+inline constexpr std::string_view WheelSet1 = "wheel_set1";
+inline constexpr std::string_view WheelSet2 = "wheel_set2";
+inline constexpr std::string_view WheelSet3 = "wheel_set3";
+inline constexpr std::string_view WheelSet4 = "wheel_set4";
 inline constexpr std::string_view SteeringWheel =
     "steering_wheel";  ///< rim and spokes, radius 0.5, facing -z
 inline constexpr std::string_view Flag =
@@ -89,5 +98,8 @@ inline constexpr std::string_view Water =
 const std::vector<std::string_view>& names();
 /// Whether `name` is a mesh the renderer builds.
 bool known(std::string_view name);
+/// The wheel of wheel set k: `wheel` for 0, `wheel_set<k>` for 1 to 4; sets
+/// past the modelled ones wear set 0's wheel.
+std::string_view wheelSet(std::size_t k);
 
 }  // namespace engine::meshes

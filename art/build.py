@@ -1,0 +1,43 @@
+"""Builds every model and exports it as .glb. Run by scripts/art:
+    blender -b --factory-startup --python art/build.py -- OUTDIR [NAME...]
+Each art/models/<name>.py has build(); its export goes to the path listed in
+TARGETS (relative to OUTDIR)."""
+import importlib
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, 'models')]
+
+import kit  # noqa: E402
+
+# model script -> (exported file, relative to the output folder)
+TARGETS = {
+    'fixture': 'tests/engine/render/data/fixture.glb',
+    'tractor': 'assets/models/tractor.glb',
+}
+# Several models from one script: model name -> script.
+SHARED = {}
+for _name in ('wheel', 'wheel_set1', 'wheel_set2', 'wheel_set3', 'wheel_set4'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'wheels'
+
+
+def main():
+    args = sys.argv[sys.argv.index('--') + 1:] if '--' in sys.argv else []
+    out = args[0] if args else '.'
+    names = args[1:] or list(TARGETS)
+    for name in names:
+        if name not in TARGETS:
+            sys.exit('art: no model script called ' + name)
+        kit.reset()
+        if name in SHARED:
+            importlib.import_module(SHARED[name]).builder(name)()
+        else:
+            importlib.import_module(name).build()
+        path = os.path.join(out, TARGETS[name])
+        kit.export(path)
+        print('art: wrote', path)
+
+
+main()

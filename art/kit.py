@@ -1,0 +1,283 @@
+"""Shared helpers for the model scripts (Blender 3.4, run headless).
+
+Positions are written in the game's frame: x right, y up, z forward (the
+vehicle's nose points at +z). Blender is z up with the front toward -y, and
+its glTF exporter turns that into glTF's y up, z forward; the game mirrors x
+when it reads glTF. So a game point (x, y, z) sits at Blender (-x, -z, y).
+"""
+import math
+import os
+
+import bpy
+import bmesh
+from mathutils import Vector, Matrix
+
+
+def at(x, y, z):
+    return Vector((-x, -z, y))
+
+
+def reset():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    scene = bpy.context.scene
+    scene.render.engine = 'CYCLES'
+    scene.cycles.device = 'CPU'
+    scene.cycles.samples = 16
+    scene.cycles.seed = 1
+    _materials.clear()
+
+
+_materials = {}
+
+
+def material(name, color, metallic=0.0, roughness=0.5, emissive=None):
+    """A metallic-roughness material; made once per name, in the order asked
+    for (the game paints material 0 of a vehicle, so ask for that first)."""
+    if name in _materials:
+        return _materials[name]
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    bsdf = m.node_tree.nodes['Principled BSDF']
+    bsdf.inputs['Base Color'].default_value = (*color, 1.0)
+    bsdf.inputs['Metallic'].default_value = metallic
+    bsdf.inputs['Roughness'].default_value = roughness
+    if emissive is not None:
+        bsdf.inputs['Emission'].default_value = (*emissive, 1.0)
+        bsdf.inputs['Emission Strength'].default_value = 1.0
+    _materials[name] = m
+    return m
+
+
+def _finish(obj, mat, smooth=True, angle=40):
+    if mat is not None:
+        obj.data.materials.clear()
+        obj.data.materials.append(mat)
+    if smooth:
+        for p in obj.data.polygons:
+            p.use_smooth = True
+        obj.data.use_auto_smooth = True
+        obj.data.auto_smooth_angle = math.radians(angle)
+    return obj
+
+
+def _apply_modifiers(obj):
+    bpy.context.view_layer.objects.active = obj
+    for m in list(obj.modifiers):
+        bpy.ops.object.modifier_apply(modifier=m.name)
+
+
+def _new(name, bm):
+    me = bpy.data.meshes.new(name)
+    bm.to_mesh(me)
+    bm.free()
+    obj = bpy.data.objects.new(name, me)
+    bpy.context.scene.collection.objects.link(obj)
+    return obj
+
+
+def box(name, centre, size, mat, bevel=0.0, segments=3, parent=None, taper=None):
+    """A box (game-frame centre and size), its edges rounded by `bevel` metres.
+    `taper` scales the +z end's width and height (a bonnet narrowing to its nose)."""
+    bm = bmesh.new()
+    bmesh.ops.create_cube(bm, size=1.0)
+    sx, sy, sz = size
+    for v in bm.verts:
+        gx, gy, gz = -v.co.x, v.co.z, -v.co.y
+        if taper and gz > 0:
+            gx *= taper[0]
+            gy = (gy + 0.5) * taper[1] - 0.5
+        v.co = Vector((-gx * sx, -gz * sz, gy * sy))
+    obj = _new(name, bm)
+    obj.location = at(*centre)
+    if bevel > 0:
+        mod = obj.modifiers.new('bevel', 'BEVEL')
+        mod.width = bevel
+        mod.segments = segments
+        mod.limit_method = 'NONE'
+        _apply_modifiers(obj)
+    obj.parent = parent
+    return _finish(obj, mat)
+
+
+def cylinder(name, centre, radius, length, mat, axis='y', sides=24, bevel=0.0, parent=None,
+             caps=True):
+    """A cylinder along the game's x, y or z axis."""
+    bm = bmesh.new()
+    bmesh.ops.create_cone(bm, cap_ends=caps, cap_tris=False, segments=sides,
+                          radius1=radius, radius2=radius, depth=length)
+    obj = _new(name, bm)
+    if axis == 'x':
+        obj.rotation_euler = (0, math.pi / 2, 0)
+    elif axis == 'z':
+        obj.rotation_euler = (math.pi / 2, 0, 0)
+    obj.location = at(*centre)
+    bpy.context.view_layer.objects.active = obj
+    if bevel > 0:
+        mod = obj.modifiers.new('bevel', 'BEVEL')
+        mod.width = bevel
+        mod.segments = 2
+        mod.limit_method = 'ANGLE'
+        _apply_modifiers(obj)
+    obj.parent = parent
+    return _finish(obj, mat)
+
+
+def arc(name, centre, radius, width, thickness, mat, start=0, end=180, sides=24, parent=None):
+    """A curved strip (a mudguard) around the game's x axis, from `start` to
+    `end` degrees (0 toward +z, 90 straight up)."""
+    bm = bmesh.new()
+    rings = []
+    for i in range(sides + 1):
+        a = math.radians(start + (end - start) * i / sides)
+        ring = []
+        for r in (radius, radius + thickness):
+            for x in (-width / 2, width / 2):
+                ring.append(bm.verts.new(at(x, r * math.sin(a), r * math.cos(a))))
+        rings.append(ring)
+    for a, b in zip(rings, rings[1:]):
+        # inner 0,1  outer 2,3
+        for q in ((a[1], a[0], b[0], b[1]), (a[2], a[3], b[3], b[2]),
+                  (a[0], a[2], b[2], b[0]), (a[3], a[1], b[1], b[3])):
+            bm.faces.new(q)
+    for ring, flip in ((rings[0], False), (rings[-1], True)):
+        q = (ring[0], ring[1], ring[3], ring[2])
+        bm.faces.new(tuple(reversed(q)) if flip else q)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    obj = _new(name, bm)
+    obj.location = at(*centre)
+    obj.parent = parent
+    return _finish(obj, mat, angle=50)
+
+
+def torus(name, centre, radius, tube, mat, axis='x', sides=32, tube_sides=12, parent=None):
+    bpy.ops.mesh.primitive_torus_add(major_radius=radius, minor_radius=tube,
+                                     major_segments=sides, minor_segments=tube_sides)
+    obj = bpy.context.active_object
+    obj.name = name
+    if axis == 'x':
+        obj.rotation_euler = (0, math.pi / 2, 0)
+    elif axis == 'z':
+        obj.rotation_euler = (math.pi / 2, 0, 0)
+    obj.location = at(*centre)
+    obj.parent = parent
+    return _finish(obj, mat, angle=60)
+
+
+def empty(name, position, parent=None):
+    """A named point the game finds by name (wheel hubs, hitch, seats)."""
+    obj = bpy.data.objects.new(name, None)
+    bpy.context.scene.collection.objects.link(obj)
+    obj.location = at(*position)
+    obj.parent = parent
+    return obj
+
+
+def join(name, objects):
+    """Joins meshes into one object (fewer nodes to walk), keeping materials."""
+    bpy.ops.object.select_all(action='DESELECT')
+    for o in objects:
+        o.select_set(True)
+    bpy.context.view_layer.objects.active = objects[0]
+    bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
+    bpy.ops.object.join()
+    obj = bpy.context.active_object
+    obj.name = name
+    obj.data.name = name
+    return obj
+
+
+def uv_project(obj):
+    bpy.ops.object.select_all(action='DESELECT')
+    obj.select_set(True)
+    bpy.context.view_layer.objects.active = obj
+    bpy.ops.object.mode_set(mode='EDIT')
+    bpy.ops.mesh.select_all(action='SELECT')
+    bpy.ops.uv.cube_project(cube_size=2.0)
+    bpy.ops.object.mode_set(mode='OBJECT')
+
+
+def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True):
+    """Bakes ambient occlusion into each mesh's vertex colours (grey, 1 open
+    to 1 - strength shut in), so creases and undersides read darker without a
+    texture. Rays from each vertex over its normal's hemisphere test the
+    objects themselves and, with `ground`, the ground at the game's y = 0.
+    Our own ray casts: Cycles' bake to vertex colours writes nothing when
+    Blender runs headless, and fixed directions keep every build the same."""
+    from mathutils.bvhtree import BVHTree
+    depsgraph = bpy.context.evaluated_depsgraph_get()
+    trees = [BVHTree.FromObject(o, depsgraph) for o in objects if o.type == 'MESH']
+    golden = math.pi * (3 - math.sqrt(5))
+    dirs = []
+    for i in range(rays):  # a Fibonacci spiral over the upper hemisphere
+        z = 1 - (i + 0.5) / rays
+        r = math.sqrt(1 - z * z)
+        dirs.append(Vector((r * math.cos(golden * i), r * math.sin(golden * i), z)))
+    for obj in objects:
+        if obj.type != 'MESH':
+            continue
+        me = obj.data
+        attr = me.color_attributes.new('AO', 'BYTE_COLOR', 'POINT')
+        world = obj.matrix_world
+        rot = world.to_3x3().inverted().transposed()
+        values = []
+        for v in me.vertices:
+            n = (rot @ v.normal).normalized()
+            p = world @ v.co + n * 0.004
+            # An orthonormal frame around the normal.
+            t = n.orthogonal().normalized()
+            b = n.cross(t)
+            hit = 0.0
+            for d in dirs:
+                ray = (t * d.x + b * d.y + n * d.z).normalized()
+                blocked = any(tree.ray_cast(p, ray, distance)[0] is not None for tree in trees)
+                if not blocked and ground and ray.z < -1e-4:
+                    blocked = p.z / -ray.z < distance
+                hit += d.z if blocked else 0.0  # cosine-weighted
+            total = sum(d.z for d in dirs)
+            values.append(1 - strength * hit / total)
+        for v, ao in zip(attr.data, values):
+            v.color = (ao, ao, ao, 1.0)
+        me.color_attributes.active_color = attr
+
+
+def export(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    bpy.ops.export_scene.gltf(filepath=path, export_format='GLB', export_yup=True,
+                              export_apply=True, export_colors=True,
+                              export_normals=True, export_texcoords=True,
+                              export_materials='EXPORT', export_extras=False,
+                              export_cameras=False, export_lights=False,
+                              export_animations=False, export_skins=False,
+                              export_morph=False)
+
+
+def lathe(name, profile, mat, sides=48, centre=(0, 0, 0), parent=None):
+    """Spins a profile of (radius, x) points about the game's x axis: tyres,
+    rims, hubs. The profile runs from one side to the other, outside first."""
+    bm = bmesh.new()
+    rings = []
+    for i in range(sides):
+        a = 2 * math.pi * i / sides
+        rings.append([bm.verts.new(at(x, r * math.sin(a), r * math.cos(a))) for r, x in profile])
+    for i in range(sides):
+        a, b = rings[i], rings[(i + 1) % sides]
+        for j in range(len(profile) - 1):
+            bm.faces.new((a[j], b[j], b[j + 1], a[j + 1]))
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    obj = _new(name, bm)
+    obj.location = at(*centre)
+    obj.parent = parent
+    return _finish(obj, mat, angle=35)
+
+
+def spin_copies(obj, count, axis='x'):
+    """`count` copies of obj turned evenly about the game's x axis through
+    the origin (tread lugs, bolts, spokes); returns them with obj first."""
+    out = [obj]
+    for k in range(1, count):
+        c = obj.copy()
+        c.data = obj.data.copy()
+        bpy.context.scene.collection.objects.link(c)
+        c.matrix_world = Matrix.Rotation(2 * math.pi * k / count, 4, 'X') @ obj.matrix_world
+        out.append(c)
+    return out

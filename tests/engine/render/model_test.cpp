@@ -1,0 +1,180 @@
+// Reading authored models: nodes by name, materials and their pictures, the
+// mirror from glTF's right-handed space, and files that are not models.
+#include "engine/render/model.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/render/meshes.h"
+
+namespace {
+
+const std::string kFixture = "tests/engine/render/data/fixture.glb";
+
+std::vector<std::uint8_t> fixtureBytes() {
+    std::ifstream in(std::string(TRACTOR_SOURCE_DIR) + "/" + kFixture, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::shared_ptr<const engine::Model> fixture() {
+    const auto bytes = fixtureBytes();
+    EXPECT_FALSE(bytes.empty()) << "fixture missing";
+    return engine::loadModel(bytes, kFixture);
+}
+
+glm::vec3 origin(const engine::ModelNode& n) {
+    return glm::vec3(n.toModel[3]);
+}
+
+void expectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(ModelTest, FindsNodesByNameWhereTheyWereAuthored) {
+    auto model = fixture();
+    const auto& body = model->node("Body");
+    const auto& wheel = model->node("Wheel_FL");
+    const auto& hitch = model->node("Hitch");
+    EXPECT_EQ(&model->nodes[static_cast<std::size_t>(wheel.parent)], &body);
+    EXPECT_EQ(hitch.mesh, -1);
+    EXPECT_GE(wheel.mesh, 0);
+    // Authored on the left (-x) at the front (+z); glTF's right-handed x is mirrored.
+    expectNear(origin(body), {0, 1, 0});
+    expectNear(origin(wheel), {-1, 0.5f, 1.5f});
+    expectNear(origin(hitch), {0, 0.6f, -2.1f});
+    // The node's turn puts the wheel's axle (its cylinder's axis) along x.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : model->meshes[static_cast<std::size_t>(wheel.mesh)].vertices) {
+        const glm::vec3 p = glm::vec3(wheel.toModel * glm::vec4(v.position, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    expectNear(hi - lo, {0.3f, 1.0f, 1.0f});
+}
+
+TEST(ModelTest, AMissingNodeNamesTheFileAndTheNode) {
+    auto model = fixture();
+    EXPECT_EQ(model->findNode("Wheel_RR"), nullptr);
+    try {
+        model->node("Wheel_RR");
+        FAIL() << "no error";
+    } catch (const engine::ModelError& e) {
+        EXPECT_EQ(std::string(e.what()), kFixture + ": no node called \"Wheel_RR\"");
+    }
+}
+
+TEST(ModelTest, ReadsMaterialsAndDecodesTheirPictures) {
+    auto model = fixture();
+    const int paint = model->materialIndex("Paint"), lamp = model->materialIndex("Lamp"),
+              rubber = model->materialIndex("Rubber");
+    ASSERT_GE(paint, 0);
+    ASSERT_GE(lamp, 0);
+    ASSERT_GE(rubber, 0);
+    const auto& p = model->materials[static_cast<std::size_t>(paint)];
+    EXPECT_NEAR(p.metallic, 0.5f, 1e-5f);
+    EXPECT_NEAR(p.roughness, 0.3f, 1e-5f);
+    ASSERT_TRUE(p.baseColorMap);
+    ASSERT_EQ(p.baseColorMap->width, 4);
+    ASSERT_EQ(p.baseColorMap->height, 4);
+    // A checker of blue and white, blue in the top-left corner.
+    const auto& px = p.baseColorMap->rgba;
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[2], 255);
+    EXPECT_EQ(px[4] + px[5] + px[6], 3 * 255);
+    const auto& l = model->materials[static_cast<std::size_t>(lamp)];
+    EXPECT_NEAR(l.emissive.g, 0.9f, 1e-5f);
+    EXPECT_FALSE(l.baseColorMap);
+    const auto& r = model->materials[static_cast<std::size_t>(rubber)];
+    EXPECT_NEAR(r.roughness, 0.9f, 1e-5f);
+    EXPECT_NEAR(r.baseColor.r, 0.05f, 1e-5f);
+}
+
+TEST(ModelTest, FlattensIntoPartsWithThePaintFirstAndFrontFacesOutward) {
+    auto model = fixture();
+    const engine::MeshData mesh = model->flatten();
+    ASSERT_EQ(mesh.parts.size(), 3u);
+    EXPECT_EQ(mesh.parts[0].count, 12u * 3u);  // the painted body: a box
+    expectNear(mesh.boundsMin, {-1.15f, 0, -2});
+    expectNear(mesh.boundsMax, {1, 1.5f, 2.1f});
+    // The game winds front faces so that cross(b - a, c - a) points out of
+    // the surface; a mirror without a winding swap would turn every one inward.
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const auto& a = mesh.vertices[mesh.indices[i]];
+        const auto& b = mesh.vertices[mesh.indices[i + 1]];
+        const auto& c = mesh.vertices[mesh.indices[i + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << "triangle " << i / 3;
+    }
+    // Rubber's own colour rides on its vertices for parts the game does not paint.
+    const std::size_t rubberPart =
+        1 + (model->materialIndex("Rubber") > model->materialIndex("Lamp"));
+    const auto& tyre = mesh.vertices[mesh.indices[mesh.parts[rubberPart].first]];
+    EXPECT_NEAR(tyre.color.r, 0.05f, 1e-5f);
+    // One node's subtree, in that node's own space.
+    const auto wheel = model->flatten(&model->node("Wheel_FL"));
+    expectNear((wheel.boundsMin + wheel.boundsMax) * 0.5f, {0, 0, 0});
+}
+
+TEST(ModelTest, RefusesWhatIsNotAModelWithTheFileNamed) {
+    const auto good = fixtureBytes();
+    ASSERT_FALSE(good.empty());
+    std::vector<std::uint8_t> flipped = good;
+    flipped[flipped.size() / 2] ^= 0xff;  // inside the binary chunk: may still read
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {},
+        {'n', 'o', 't', ' ', 'g', 'l', 'b'},
+        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+        std::vector<std::uint8_t>(good.begin(), good.begin() + 40),
+    };
+    for (const auto& bytes : bad) {
+        try {
+            engine::loadModel(bytes, "models/broken.glb");
+            ADD_FAILURE() << "read " << bytes.size() << " bytes as a model";
+        } catch (const engine::ModelError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("models/broken.glb: ", 0), 0u) << e.what();
+        }
+    }
+    // A changed byte in the data is read or refused, never a crash.
+    try {
+        engine::loadModel(flipped, "models/flipped.glb");
+    } catch (const engine::ModelError&) {
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedModelTest, TheTractorHasItsPaintedBodyAndTheNodesForItsParts) {
+    auto model = engine::loadModelAsset("models/tractor.glb");
+    for (const char* node : {"Body", "FL_Wheel", "FR_Wheel", "RL_Wheel", "RR_Wheel",
+                             "SteeringWheel", "Seat", "Hitch", "Flag", "Lift"})
+        EXPECT_NO_THROW(model->node(node)) << node;
+    const auto mesh = engine::buildMesh(engine::meshes::Tractor);
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->parts.at(0).count, 0u);  // the game's paint has a surface to paint
+    EXPECT_GE(mesh->triangleCount(), 5000u);
+    EXPECT_LE(mesh->triangleCount(), 30000u);
+    // Its hubs are where the scene puts the wheels.
+    expectNear(origin(model->node("FL_Wheel")), {-0.95f, 0.5f, 1.45f});
+    expectNear(origin(model->node("RR_Wheel")), {1.0f, 0.75f, -1.3f});
+}
+
+TEST(ShippedModelTest, EveryWheelSetIsAModelWithARimToPaint) {
+    for (std::size_t k = 0; k < 5; ++k) {
+        const auto name = engine::meshes::wheelSet(k);
+        const auto mesh = engine::buildMesh(name);
+        ASSERT_TRUE(mesh) << name;
+        EXPECT_GT(mesh->parts.at(0).count, 0u) << name;
+        // Unit wheel: radius 0.5, axle along x.
+        EXPECT_NEAR(mesh->boundsMax.y, 0.5f, 0.03f) << name;
+        EXPECT_LT(mesh->boundsMax.x - mesh->boundsMin.x, 0.45f) << name;
+    }
+    EXPECT_EQ(engine::meshes::wheelSet(9), engine::meshes::Wheel);
+}
+
+}  // namespace
