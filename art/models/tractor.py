@@ -1,5 +1,5 @@
 """The farm tractor every vehicle of the game drives (each in its own paint
-and size): bonnet, cab with glass, fenders, exhaust, lights, a rear deck the
+and size): bonnet, cab with glass (open at the back), fenders, exhaust, lights, a rear deck the
 cargo rides on. The wheels are models of their own (wheel sets swap); the
 empty nodes mark where the game hangs its parts. Game frame: metres, x right,
 y up, nose toward +z; the wheel hubs match the scene's wheel corners."""
@@ -13,7 +13,7 @@ REAR = (1.0, 0.75, -1.3)
 def build():
     paint = kit.material('Paint', (1, 1, 1), metallic=0.35, roughness=0.32)
     trim = kit.material('Trim', (0.13, 0.13, 0.14), metallic=0.6, roughness=0.55)
-    glass = kit.material('Glass', (0.16, 0.24, 0.3), metallic=0.0, roughness=0.05)
+    glass = kit.material('Glass', (0.5, 0.64, 0.74), metallic=0.0, roughness=0.05)
     chrome = kit.material('Chrome', (0.8, 0.8, 0.82), metallic=1.0, roughness=0.18)
     lamp = kit.material('Lamp', (1.0, 0.96, 0.8), emissive=(1.0, 0.96, 0.8))
     tail = kit.material('TailLamp', (0.85, 0.06, 0.04), emissive=(0.6, 0.02, 0.0))
@@ -64,7 +64,8 @@ def build():
     add(kit.box('roof', (0, 2.8, (zf + zb) / 2), (1.64, 0.12, 1.66), paint, bevel=0.05))
     add(kit.box('roof_top', (0, 2.88, (zf + zb) / 2), (1.4, 0.06, 1.4), paint, bevel=0.03))
     add(kit.box('windscreen', (0, 2.1, zf), (1.34, 1.22, 0.02), glass))
-    add(kit.box('rear_window', (0, 2.1, zb), (1.34, 1.22, 0.02), glass))
+    # Open at the back: from the chase camera the road shows through the cab.
+    add(kit.box('rear_rail', (0, 1.75, zb), (1.34, 0.16, 0.05), trim, bevel=0.015))
     for x in (-0.7, 0.7):
         add(kit.box('door_glass', (x, 2.22, (zf + zb) / 2), (0.02, 0.98, zf - zb - 0.08), glass))
         add(kit.box('door_frame', (x, 1.66, (zf + zb) / 2), (0.04, 0.06, zf - zb), trim))
