@@ -15,12 +15,25 @@ import kit  # noqa: E402
 TARGETS = {
     'fixture': 'tests/engine/render/data/fixture.glb',
     'tractor': 'assets/models/tractor.glb',
+    'person': 'assets/models/person.glb',
+    'tow_car': 'assets/models/tow_car.glb',
 }
 # Several models from one script: model name -> script.
 SHARED = {}
 for _name in ('wheel', 'wheel_set1', 'wheel_set2', 'wheel_set3', 'wheel_set4'):
     TARGETS[_name] = 'assets/models/%s.glb' % _name
     SHARED[_name] = 'wheels'
+SHARED['person'] = 'people'
+SHARED['tow_car'] = 'towcar'
+for _name in ('checkpoint_ring', 'arrow', 'flag', 'steering_wheel', 'lift'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'markers'
+for _name in ('tree', 'pine', 'bush', 'rock', 'fence'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'nature'
+for _name in ('cargo_box', 'cargo_barrel', 'cargo_sack', 'hay_bale'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'cargo'
 
 
 def main():
@@ -31,10 +44,11 @@ def main():
         if name not in TARGETS:
             sys.exit('art: no model script called ' + name)
         kit.reset()
-        if name in SHARED:
-            importlib.import_module(SHARED[name]).builder(name)()
+        module = importlib.import_module(SHARED.get(name, name))
+        if hasattr(module, 'builder'):
+            module.builder(name)()
         else:
-            importlib.import_module(name).build()
+            module.build()
         path = os.path.join(out, TARGETS[name])
         kit.export(path)
         print('art: wrote', path)

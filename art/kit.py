@@ -281,3 +281,18 @@ def spin_copies(obj, count, axis='x'):
         c.matrix_world = Matrix.Rotation(2 * math.pi * k / count, 4, 'X') @ obj.matrix_world
         out.append(c)
     return out
+
+
+def shade_by_facing(obj, top=1.0, side=0.62, bottom=0.38):
+    """Vertex colours by which way each face looks (up bright, sides mid,
+    down dark), for meshes drawn without the sun (glowing markers): their
+    shape still reads."""
+    me = obj.data
+    attr = me.color_attributes.new('Shade', 'BYTE_COLOR', 'CORNER')
+    rot = obj.matrix_world.to_3x3()
+    for poly in me.polygons:
+        up = (rot @ poly.normal).normalized().z
+        v = top if up > 0.5 else bottom if up < -0.5 else side
+        for li in poly.loop_indices:
+            attr.data[li].color = (v, v, v, 1.0)
+    me.color_attributes.active_color = attr

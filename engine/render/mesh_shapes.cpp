@@ -41,58 +41,6 @@ void primitive(MeshBuilder& b, std::string_view n) {
         b.cone({0, 0, 0}, 0.5f, 1, 16);
 }
 
-void cargo(MeshBuilder& b, std::string_view n) {
-    using namespace meshes;
-    if (n == CargoBox) {
-        b.box({0, 0.5f, 0}, {1, 1, 1});
-    } else if (n == CargoBarrel) {
-        b.color(vec3(1));
-        b.cylinder({0, 0.5f, 0}, 0.35f, 1, 16);
-        b.color(vec3(0.35f));
-        for (float y : {0.12f, 0.5f, 0.88f}) b.cylinder({0, y, 0}, 0.36f, 0.05f, 16);
-    } else if (n == CargoSack) {
-        b.color(vec3(0.86f, 0.78f, 0.60f));
-        b.transform(glm::scale(glm::translate(glm::mat4(1), {0, 0.2f, 0}), {1.0f, 0.4f, 0.6f}));
-        b.sphere({0, 0, 0}, 0.5f, 6, 10);
-        b.transform(glm::mat4(1));
-        b.color(vec3(0.6f, 0.5f, 0.35f));
-        b.box({0.45f, 0.22f, 0}, {0.1f, 0.12f, 0.12f});
-    } else if (n == HayBale) {
-        b.color(vec3(0.92f, 0.80f, 0.42f));
-        b.cylinder({0, 0.6f, 0}, 0.6f, 1.2f, 18, true);
-    }
-}
-
-void tree(MeshBuilder& b) {
-    b.part(0);
-    b.color(kLeaf);
-    b.sphere({0, 3.4f, 0}, 1.6f, 5, 7);
-    b.color(kLeaf * 1.15f);
-    b.sphere({0.6f, 4.2f, 0.3f}, 1.1f, 5, 7);
-    b.sphere({-0.7f, 3.9f, -0.4f}, 1.0f, 5, 7);
-    b.part(1);
-    b.color(kBark);
-    b.cylinder({0, 1.2f, 0}, 0.22f, 2.4f, 7);
-}
-
-void pine(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(0.12f, 0.36f, 0.18f));
-    b.cone({0, 1.2f, 0}, 1.7f, 3.0f, 8);
-    b.cone({0, 2.9f, 0}, 1.3f, 2.6f, 8);
-    b.cone({0, 4.4f, 0}, 0.9f, 2.6f, 8);
-    b.part(1);
-    b.color(kBark);
-    b.cylinder({0, 0.7f, 0}, 0.2f, 1.4f, 6);
-}
-
-void fence(MeshBuilder& b) {
-    b.color(kWood);
-    for (float x : {-2.0f, 0.0f, 2.0f}) b.box({x, 0.6f, 0}, {0.14f, 1.2f, 0.14f});
-    b.box({0, 0.45f, 0}, {4.0f, 0.12f, 0.06f});
-    b.box({0, 0.95f, 0}, {4.0f, 0.12f, 0.06f});
-}
-
 void garage(MeshBuilder& b) {
     b.part(0);
     b.color(vec3(0.82f, 0.80f, 0.74f));
@@ -131,20 +79,6 @@ void houseShape(MeshBuilder& b, vec3 size, vec3 wall, vec3 roofColor) {
             b.box({side * (size.x / 2 + 0.02f), size.y * 0.42f, z}, {0.06f, 1.0f, 1.2f});
 }
 
-void person(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(0.2f, 0.4f, 0.75f));
-    b.box({0, 1.15f, 0}, {0.5f, 0.65f, 0.28f});  // shirt
-    b.part(1);
-    b.color(vec3(0.25f, 0.22f, 0.3f));
-    b.box({-0.13f, 0.42f, 0}, {0.2f, 0.84f, 0.24f});
-    b.box({0.13f, 0.42f, 0}, {0.2f, 0.84f, 0.24f});
-    b.color(vec3(0.93f, 0.76f, 0.6f));
-    b.sphere({0, 1.65f, 0}, 0.16f, 6, 8);
-    b.box({-0.32f, 1.15f, 0}, {0.12f, 0.6f, 0.14f});
-    b.box({0.32f, 1.15f, 0}, {0.12f, 0.6f, 0.14f});
-}
-
 // A flat ring (or disc, inner 0) on the ground at height y.
 void flatRing(MeshBuilder& b, float inner, float outer, float y, int sides) {
     for (int i = 0; i < sides; ++i) {
@@ -152,32 +86,6 @@ void flatRing(MeshBuilder& b, float inner, float outer, float y, int sides) {
         auto at = [y](float r, float a) { return vec3(std::cos(a) * r, y, std::sin(a) * r); };
         // Started on the outer edge, so a disc's first edge is never of zero length.
         b.quad(at(outer, a0), at(inner, a0), at(inner, a1), at(outer, a1));
-    }
-}
-
-// The guide arrow: a thick arrow lying flat, its top brighter than its sides
-// and its underside darker, so its shape and direction read from above, from
-// behind and from the side alike.
-void arrow(MeshBuilder& b) {
-    const float top = 0.12f, bottom = -0.12f;
-    const std::vector<std::vector<vec2>> pieces = {
-        {{-0.13f, -0.5f}, {0.13f, -0.5f}, {0.13f, -0.08f}, {-0.13f, -0.08f}},  // shaft
-        {{-0.45f, -0.1f}, {0.45f, -0.1f}, {0.0f, 0.5f}},                       // head
-    };
-    for (const auto& outline : pieces) {
-        const std::size_t n = outline.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const vec2 p = outline[i], q = outline[(i + 1) % n];
-            b.color(vec3(0.62f));
-            b.quad({p.x, bottom, p.y}, {p.x, top, p.y}, {q.x, top, q.y}, {q.x, bottom, q.y});
-        }
-        for (std::size_t i = 1; i + 1 < n; ++i) {
-            const vec2 a = outline[0], c = outline[i], d = outline[i + 1];
-            b.color(vec3(1));
-            b.quad({a.x, top, a.y}, {d.x, top, d.y}, {c.x, top, c.y}, {c.x, top, c.y});
-            b.color(vec3(0.38f));
-            b.quad({a.x, bottom, a.y}, {c.x, bottom, c.y}, {d.x, bottom, d.y}, {d.x, bottom, d.y});
-        }
     }
 }
 
@@ -198,13 +106,7 @@ void beacon(MeshBuilder& b) {
 
 void markers(MeshBuilder& b, std::string_view n) {
     using namespace meshes;
-    if (n == CheckpointRing) {
-        b.color(vec3(1.0f, 0.85f, 0.15f));
-        b.torus({0, 3.4f, 0}, 3.0f, 0.38f, 40, 10);
-        b.color(vec3(0.3f));
-        b.box({-2.0f, 0.25f, 0}, {0.6f, 0.5f, 0.6f});
-        b.box({2.0f, 0.25f, 0}, {0.6f, 0.5f, 0.6f});
-    } else if (n == FinishMarker) {
+    if (n == FinishMarker) {
         b.color(kWhite);
         b.cylinder({-4, 2.5f, 0}, 0.18f, 5, 10);
         b.cylinder({4, 2.5f, 0}, 0.18f, 5, 10);
@@ -225,29 +127,12 @@ void markers(MeshBuilder& b, std::string_view n) {
         flatRing(b, 0.16f, 0.38f, 0.005f, 32);
     } else if (n == Beacon) {
         beacon(b);
-    } else if (n == Arrow) {
-        arrow(b);
     }
 }
 
 void scenery(MeshBuilder& b, std::string_view n) {
     using namespace meshes;
-    if (n == Tree)
-        tree(b);
-    else if (n == Pine)
-        pine(b);
-    else if (n == Bush) {
-        b.color(kLeaf * 0.9f);
-        b.sphere({0, 0.55f, 0}, 0.65f, 4, 7);
-        b.sphere({0.45f, 0.45f, 0.2f}, 0.45f, 4, 7);
-    } else if (n == Rock) {
-        b.color(vec3(0.5f, 0.49f, 0.47f));
-        b.transform(glm::scale(glm::translate(glm::mat4(1), {0, 0.25f, 0}), {1.0f, 0.6f, 0.8f}));
-        b.sphere({0, 0, 0}, 0.5f, 3, 6);
-        b.transform(glm::mat4(1));
-    } else if (n == Fence)
-        fence(b);
-    else if (n == Garage)
+    if (n == Garage)
         garage(b);
     else if (n == House)
         houseShape(b, {8, 7, 8}, {0.92f, 0.88f, 0.78f}, {0.45f, 0.2f, 0.15f});
@@ -266,9 +151,7 @@ void scenery(MeshBuilder& b, std::string_view n) {
         // Wedge outline in x-y (x along the rise), extruded across.
         b.prism({{-0.5f, 0}, {0.5f, 0}, {0.5f, 1}}, -0.5f, 0.5f);
         b.transform(glm::mat4(1));
-    } else if (n == Person)
-        person(b);
-    else if (n == TrafficCone) {
+    } else if (n == TrafficCone) {
         b.color(vec3(1.0f, 0.45f, 0.05f));
         b.cone({0, 0.04f, 0}, 0.2f, 0.66f, 12);
         b.color(kDark);
@@ -305,7 +188,6 @@ std::shared_ptr<const MeshData> buildMesh(std::string_view name) {
     } else {
         MeshBuilder b;
         primitive(b, name);
-        cargo(b, name);
         scenery(b, name);
         markers(b, name);
         buildVehicleMesh(b, name);

@@ -49,61 +49,6 @@ void wheelAt(MeshBuilder& b, vec3 c, float r, float w) {
     b.cylinder(c, r * 0.55f, w * 1.04f, 10, true);
 }
 
-void towCar(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(1));
-    b.box({0, 0.7f, 0}, {1.75f, 0.6f, 4.2f});
-    b.box({0, 1.25f, -0.2f}, {1.6f, 0.55f, 2.2f});
-    b.part(1);
-    b.color(kGlass);
-    b.box({0, 1.27f, 0.91f}, {1.45f, 0.42f, 0.04f});
-    b.box({0, 1.27f, -1.31f}, {1.45f, 0.42f, 0.04f});
-    b.box({-0.8f, 1.27f, -0.2f}, {0.03f, 0.4f, 1.9f});
-    b.box({0.8f, 1.27f, -0.2f}, {0.03f, 0.4f, 1.9f});
-    b.color(kTrim);
-    b.box({0, 0.45f, 2.12f}, {1.8f, 0.2f, 0.1f});
-    b.box({0, 0.45f, -2.12f}, {1.8f, 0.2f, 0.1f});
-    for (float x : {-0.82f, 0.82f})
-        for (float z : {-1.35f, 1.35f}) wheelAt(b, {x, 0.36f, z}, 0.36f, 0.24f);
-}
-
-void steeringWheel(MeshBuilder& b) {
-    b.color(vec3(1));
-    b.transform(glm::mat4(1));
-    b.torus({0, 0, 0}, 0.45f, 0.06f, 24, 6);
-    b.cylinder({0, 0, 0}, 0.1f, 0.08f, 10);
-    b.box({0, -0.22f, 0}, {0.07f, 0.45f, 0.05f});
-    b.box({-0.22f, 0, 0}, {0.45f, 0.07f, 0.05f});
-    b.box({0.22f, 0, 0}, {0.45f, 0.07f, 0.05f});
-}
-
-void flag(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(1));
-    // Both faces, so the flag shows from either side of the vehicle.
-    b.quad({-0.5f, -0.33f, 0}, {-0.5f, 0.33f, 0}, {0.5f, 0.33f, 0}, {0.5f, -0.33f, 0});
-    b.quad({0.5f, -0.33f, 0}, {0.5f, 0.33f, 0}, {-0.5f, 0.33f, 0}, {-0.5f, -0.33f, 0});
-    b.part(1);
-    b.color(vec3(0.85f));
-    b.cylinder({-0.53f, -0.4f, 0}, 0.025f, 1.5f, 6);
-}
-
-void lift(MeshBuilder& b) {
-    b.part(0);
-    b.color(vec3(1));
-    b.box({-0.6f, 1.5f, 0}, {0.15f, 3.0f, 0.15f});  // masts
-    b.box({0.6f, 1.5f, 0}, {0.15f, 3.0f, 0.15f});
-    b.box({0, 2.95f, 0}, {1.35f, 0.12f, 0.15f});
-    b.part(1);
-    b.color(vec3(0.3f));
-    b.box({-0.35f, 0.35f, 0.6f}, {0.12f, 0.06f, 1.2f});  // forks
-    b.box({0.35f, 0.35f, 0.6f}, {0.12f, 0.06f, 1.2f});
-    b.box({0, 0.6f, 0.05f}, {1.1f, 0.5f, 0.06f});
-    b.part(2);
-    b.color(vec3(1));
-    b.box({0, 0.42f, 0.65f}, {1.1f, 0.08f, 1.2f});  // platform
-}
-
 void trailer(MeshBuilder& b) {
     b.part(0);
     b.color(vec3(1));
@@ -124,14 +69,6 @@ void buildVehicleMesh(MeshBuilder& b, std::string_view n) {
     using namespace meshes;
     if (n == Pickup)
         pickup(b);
-    else if (n == TowCar)
-        towCar(b);
-    else if (n == SteeringWheel)
-        steeringWheel(b);
-    else if (n == Flag)
-        flag(b);
-    else if (n == Lift)
-        lift(b);
     else if (n == Trailer)
         trailer(b);
 }

@@ -302,6 +302,7 @@ MeshData Model::flatten(const ModelNode* root) const {
     const glm::mat4 toRoot = root ? glm::inverse(root->toModel) : glm::mat4(1);
     auto visit = [&](auto& self, int index) -> void {
         const ModelNode& n = nodes[static_cast<std::size_t>(index)];
+        if (n.name == "Collider" && &n != root) return;  // for physics, not drawn
         if (n.mesh >= 0) {
             const MeshData& mesh = meshes[static_cast<std::size_t>(n.mesh)];
             const glm::mat4 xf = toRoot * n.toModel;

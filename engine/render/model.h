@@ -66,7 +66,8 @@ class Model {
 
     /// Every mesh of the node's subtree (the whole model for null) joined into
     /// one, in the node's space (the model's for null), one part per material
-    /// in paintOrder(): so part k is what the game's material k paints.
+    /// in paintOrder(): so part k is what the game's material k paints. A
+    /// "Collider" node's subtree is left out unless it is the root.
     MeshData flatten(const ModelNode* root = nullptr) const;
     /// Material indices in the order flatten() gives them parts: "Paint",
     /// "Paint1", "Paint2", ... first (the surfaces the game's materials
@@ -89,5 +90,11 @@ namespace engine {
 /// such file. A model that is missing or cannot be read is logged (naming the
 /// file) and gives an empty mesh, so the frame goes on without it.
 std::optional<MeshData> modelMesh(std::string_view name);
+
+/// The shape physics gives a mesh collider on `name`: the model's "Collider"
+/// node (simple solids authored beside the drawn model, in the model's
+/// space) where it has one, else the drawn mesh. Cached; null for an
+/// unknown name.
+std::shared_ptr<const MeshData> collisionMesh(std::string_view name);
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // The mesh names of meshes.h drawn from authored models.
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 #include "engine/render/meshes.h"
 #include "engine/render/model.h"
@@ -14,8 +16,11 @@ namespace {
 // The meshes that exist only as models (assets/models/<name>.glb).
 bool authored(std::string_view name) {
     using namespace meshes;
-    static constexpr std::string_view names[] = {Tractor,   Wheel,     WheelSet1,
-                                                 WheelSet2, WheelSet3, WheelSet4};
+    static constexpr std::string_view names[] = {
+        Tractor,  Wheel,         WheelSet1,      WheelSet2, WheelSet3, WheelSet4,
+        CargoBox, CargoBarrel,   CargoSack,      HayBale,   TowCar,    Person,
+        Flag,     SteeringWheel, CheckpointRing, Arrow,     Lift,      Tree,
+        Pine,     Bush,          Rock,           Fence};
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
@@ -30,6 +35,33 @@ std::optional<MeshData> modelMesh(std::string_view name) {
         Log::error(e.what());
         return MeshData{};  // drawn as nothing, not as a stand-in
     }
+}
+
+std::shared_ptr<const MeshData> collisionMesh(std::string_view name) {
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> cache;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (auto it = cache.find(name); it != cache.end()) return it->second;
+    }
+    std::shared_ptr<const MeshData> shape;
+    const std::string relative = "models/" + std::string(name) + ".glb";
+    if (authored(name) && meshes::known(name)) {
+        try {
+            auto model = loadModelAsset(relative);
+            if (const ModelNode* node = model->findNode("Collider")) {
+                MeshData m = model->flatten(node);
+                for (auto& v : m.vertices)
+                    v.position = glm::vec3(node->toModel * glm::vec4(v.position, 1));
+                shape = std::make_shared<MeshData>(std::move(m));
+            }
+        } catch (const ModelError&) {
+            // buildMesh below logs the same file's fault.
+        }
+    }
+    if (!shape) shape = buildMesh(name);
+    std::lock_guard<std::mutex> guard(lock);
+    return cache.emplace(std::string(name), shape).first->second;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/physics/collider_shape.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
+#include "engine/render/model.h"
 
 namespace engine::bullet {
 namespace {
@@ -64,7 +65,7 @@ btCollisionShape* boxOf(glm::vec3 half, ShapeStore& store) {
 btCollisionShape* meshOf(const Collider& c, glm::vec3 scale, bool dynamic, ShapeStore& store,
                          glm::vec3 half) {
     const auto* renderer = c.gameObject().getComponent<Renderer>();
-    std::shared_ptr<const MeshData> mesh = renderer ? buildMesh(renderer->mesh) : nullptr;
+    std::shared_ptr<const MeshData> mesh = renderer ? collisionMesh(renderer->mesh) : nullptr;
     if (!mesh || mesh->indices.size() < 3) return boxOf(half, store);  // nothing to shape it by
     if (dynamic) {
         auto* hull = own<btConvexHullShape>(store);

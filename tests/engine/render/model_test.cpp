@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -175,6 +176,102 @@ TEST(ShippedModelTest, EveryWheelSetIsAModelWithARimToPaint) {
         EXPECT_LT(mesh->boundsMax.x - mesh->boundsMin.x, 0.45f) << name;
     }
     EXPECT_EQ(engine::meshes::wheelSet(9), engine::meshes::Wheel);
+}
+
+}  // namespace
+
+namespace {
+
+// Every authored mesh keeps the size and placement its name promises
+// (meshes.h), so scene values and colliders sized for it still fit.
+TEST(ShippedModelTest, AuthoredMeshesKeepTheirSizes) {
+    namespace m = engine::meshes;
+    struct Case {
+        std::string_view mesh;
+        glm::vec3 min, max;
+        float tolerance = 0.06f;
+    };
+    const Case cases[] = {
+        {m::CargoBox, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}},
+        {m::CargoBarrel, {-0.35f, 0, -0.35f}, {0.35f, 1, 0.35f}},
+        {m::CargoSack, {-0.5f, 0, -0.3f}, {0.5f, 0.4f, 0.3f}},
+        {m::HayBale, {-0.6f, 0, -0.6f}, {0.6f, 1.2f, 0.6f}},
+        {m::Person, {-0.3f, 0, -0.2f}, {0.3f, 1.8f, 0.2f}},
+        {m::TowCar, {-0.92f, 0, -2.15f}, {0.92f, 1.45f, 2.15f}},
+        {m::CheckpointRing, {-3.3f, 0, -0.3f}, {3.3f, 6.7f, 0.3f}},
+        {m::Arrow, {-0.45f, -0.12f, -0.5f}, {0.45f, 0.12f, 0.5f}},
+        {m::SteeringWheel, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}},
+        {m::Fence, {-2.05f, 0, -0.08f}, {2.05f, 1.2f, 0.08f}},
+        // Natural shapes: near the sizes the scenes were laid out for.
+        {m::Tree, {-1.7f, 0, -1.6f}, {1.7f, 5.3f, 1.6f}, 0.35f},
+        {m::Pine, {-1.7f, 0, -1.7f}, {1.7f, 7.0f, 1.7f}, 0.3f},
+        {m::Bush, {-0.65f, 0, -0.65f}, {0.9f, 1.2f, 0.65f}, 0.25f},
+        {m::Rock, {-0.5f, 0, -0.4f}, {0.5f, 0.55f, 0.4f}, 0.12f},
+    };
+    for (const Case& c : cases) {
+        const auto mesh = engine::buildMesh(c.mesh);
+        ASSERT_TRUE(mesh) << c.mesh;
+        ASSERT_GT(mesh->triangleCount(), 0u) << c.mesh;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(mesh->boundsMin[k], c.min[k], c.tolerance) << c.mesh << " axis " << k;
+            EXPECT_NEAR(mesh->boundsMax[k], c.max[k], c.tolerance) << c.mesh << " axis " << k;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The fit-out picks a flag by shifting the cloth's texture along a strip of
+// flags, so the cloth must keep the layout it has always had: u up the cloth,
+// v across it, running the other way on the back.
+TEST(ShippedModelTest, TheFlagClothKeepsTheStripLayout) {
+    const auto mesh = engine::buildMesh(engine::meshes::Flag);
+    ASSERT_TRUE(mesh);
+    const auto& cloth = mesh->parts.at(0);
+    ASSERT_GT(cloth.count, 0u);
+    int front = 0, back = 0;
+    for (std::uint32_t i = cloth.first; i < cloth.first + cloth.count; ++i) {
+        const auto& v = mesh->vertices[mesh->indices[i]];
+        EXPECT_NEAR(v.uv.x, (v.position.y + 0.33f) / 0.66f, 1e-3f);
+        if (v.normal.z < 0) {
+            ++front;
+            EXPECT_NEAR(v.uv.y, v.position.x + 0.5f, 1e-3f);
+        } else {
+            ++back;
+            EXPECT_NEAR(v.uv.y, 0.5f - v.position.x, 1e-3f);
+        }
+    }
+    EXPECT_GT(front, 0);
+    EXPECT_GT(back, 0);
+    EXPECT_GT(mesh->parts.at(1).count, 0u);  // the mast
+}
+
+}  // namespace
+
+namespace {
+
+// Solid scenery keeps the simple solids physics always had: its collision
+// shape is the model's "Collider" node, which is never drawn.
+TEST(ShippedModelTest, SolidSceneryCollidesWithItsColliderNotItsDrawing) {
+    for (std::string_view name :
+         {engine::meshes::Tree, engine::meshes::Pine, engine::meshes::Fence}) {
+        const auto drawn = engine::buildMesh(name);
+        const auto solid = engine::collisionMesh(name);
+        ASSERT_TRUE(drawn && solid) << name;
+        EXPECT_NE(drawn.get(), solid.get()) << name;
+        EXPECT_LT(solid->triangleCount(), drawn->triangleCount()) << name;
+        // Nothing drawn comes from the collider's material.
+        auto model = engine::loadModelAsset("models/" + std::string(name) + ".glb");
+        const auto order = model->paintOrder();
+        const auto slot = std::find(order.begin(), order.end(), model->materialIndex("Collider"));
+        ASSERT_NE(slot, order.end());
+        EXPECT_EQ(drawn->parts.at(static_cast<std::size_t>(slot - order.begin())).count, 0u);
+    }
+    // A model without one collides with what it draws.
+    EXPECT_EQ(engine::collisionMesh(engine::meshes::Rock).get(),
+              engine::buildMesh(engine::meshes::Rock).get());
 }
 
 }  // namespace
