@@ -63,14 +63,29 @@ def collider(parts):
     for p in parts:
         p.data.materials.clear()
         p.data.materials.append(mat)
-    return kit.join('Collider', parts)
+    obj = kit.join('Collider', parts)
+    # Triangles fixed here: the exporter's own split of these quads and
+    # caps came out in a different order from build to build.
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bmesh.ops.triangulate(bm, faces=bm.faces, quad_method='FIXED', ngon_method='EAR_CLIP')
+    bm.to_mesh(obj.data)
+    bm.free()
+    for p in obj.data.polygons:
+        p.use_smooth = False
+    obj.data.use_auto_smooth = False
+    return obj
 
 
 def sphere(name, centre, radius, rings=5, sides=7):
-    bpy.ops.mesh.primitive_uv_sphere_add(segments=sides, ring_count=rings, radius=radius,
-                                         location=kit.at(*centre))
-    obj = bpy.context.active_object
-    obj.name = name
+    bm = bmesh.new()
+    bmesh.ops.create_uvsphere(bm, u_segments=sides, v_segments=rings, radius=radius)
+    me = bpy.data.meshes.new(name)
+    bm.to_mesh(me)
+    bm.free()
+    obj = bpy.data.objects.new(name, me)
+    bpy.context.scene.collection.objects.link(obj)
+    obj.location = kit.at(*centre)
     return obj
 
 
@@ -91,9 +106,10 @@ def tree():
         parts.append(blob('crown', c, r, leaves, seed=11 + k, subdivisions=2))
     obj = kit.join('Tree', parts)
     kit.bake_ao([obj], distance=1.2, strength=0.55)
-    collider([sphere('c', (0, 3.4, 0), 1.6), sphere('c', (0.6, 4.2, 0.3), 1.1),
-              sphere('c', (-0.7, 3.9, -0.4), 1.0),
-              kit.cylinder('c', (0, 1.2, 0), 0.22, 2.4, None, sides=7)])
+    # Its crown blobs sit where physics' spheres always were, so the tree
+    # collides with what it draws (a node of spheres exported differently
+    # from build to build).
+
 
 
 def pine():

@@ -256,7 +256,7 @@ namespace {
 // shape is the model's "Collider" node, which is never drawn.
 TEST(ShippedModelTest, SolidSceneryCollidesWithItsColliderNotItsDrawing) {
     for (std::string_view name :
-         {engine::meshes::Tree, engine::meshes::Pine, engine::meshes::Fence}) {
+         {engine::meshes::Pine, engine::meshes::Fence, engine::meshes::CargoBox}) {
         const auto drawn = engine::buildMesh(name);
         const auto solid = engine::collisionMesh(name);
         ASSERT_TRUE(drawn && solid) << name;
@@ -270,8 +270,8 @@ TEST(ShippedModelTest, SolidSceneryCollidesWithItsColliderNotItsDrawing) {
         EXPECT_EQ(drawn->parts.at(static_cast<std::size_t>(slot - order.begin())).count, 0u);
     }
     // A model without one collides with what it draws.
-    EXPECT_EQ(engine::collisionMesh(engine::meshes::Rock).get(),
-              engine::buildMesh(engine::meshes::Rock).get());
+    for (std::string_view name : {engine::meshes::Rock, engine::meshes::Tree})
+        EXPECT_EQ(engine::collisionMesh(name).get(), engine::buildMesh(name).get()) << name;
 }
 
 }  // namespace
