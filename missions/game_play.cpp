@@ -1,5 +1,6 @@
 #include "missions/game_play.h"
 
+#include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
@@ -205,7 +206,7 @@ engine::Sequence GamePlay::Complete() {
     }
     if (LevelCompletePanel) LevelCompletePanel->setActive(true);
     co_await engine::wait(1.0);
-    engine::Time::setTimeScale(0.0001f);
+    engine::Time::setTimeScale(kPausedTimeScale);
 }
 
 engine::Sequence GamePlay::Failed() {
@@ -217,7 +218,7 @@ engine::Sequence GamePlay::Failed() {
     if (GameOverPanel) GameOverPanel->setActive(true);
     co_await engine::wait(1.0);
     engine::Audio::setVolume(0);
-    engine::Time::setTimeScale(0.0001f);
+    engine::Time::setTimeScale(kPausedTimeScale);
 }
 
 void GamePlay::fields(engine::FieldVisitor& v) {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "ads/ads_script.h"
+#include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
@@ -151,7 +152,7 @@ engine::Sequence GamePlay1::Complete() {
         platform::analytics().logEvent("LevelComplete", "Level " + next, 1);
         platform::analytics().logEvent("GameComplete " + next);
     }
-    engine::Time::setTimeScale(0.0001f);
+    engine::Time::setTimeScale(kPausedTimeScale);
 }
 
 engine::Sequence GamePlay1::Failed() {
@@ -179,7 +180,7 @@ engine::Sequence GamePlay1::Failed() {
         platform::analytics().logEvent("LevelFail", "Level " + next, 1);
         platform::analytics().logEvent("GameFail " + next);
     }
-    engine::Time::setTimeScale(0.0001f);
+    engine::Time::setTimeScale(kPausedTimeScale);
 }
 
 void GamePlay1::fields(engine::FieldVisitor& v) {

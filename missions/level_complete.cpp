@@ -1,5 +1,6 @@
 #include "missions/level_complete.h"
 
+#include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
@@ -30,7 +31,7 @@ engine::Sequence LevelComplete::Complete() {
     }
     if (CompletePanel) CompletePanel->setActive(true);
     co_await engine::wait(1.0);
-    engine::Time::setTimeScale(0.0001f);
+    engine::Time::setTimeScale(kPausedTimeScale);
 }
 
 void LevelComplete::fields(engine::FieldVisitor& v) {

@@ -1,6 +1,7 @@
 #include "missions/pause_game.h"
 
 #include "ads/ads_script.h"
+#include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
@@ -12,7 +13,6 @@ using engine::Prefs;
 using platform::vehicle::ControlScheme;
 
 namespace {
-constexpr float kPausedTimeScale = 0.0001f;
 constexpr int kGameplayScene = 2;
 constexpr int kMenuScene = 1;
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ads/ads_script.h"
+#include "core/constants.h"
 #include "core/loading.h"
 #include "engine/engine.h"
 #include "engine/services/log.h"
@@ -28,7 +29,7 @@ Launch launch(const std::function<void(engine::Scene&)>& build, const char* aske
         [&](engine::LogLevel, std::string_view l) { out.lines.emplace_back(l); });
     e.registerScene(0, "Splash", build);
     e.registerScene(1, "Menu", [](engine::Scene&) {});
-    engine::Time::setTimeScale(0.0001f);  // as a paused level leaves it
+    engine::Time::setTimeScale(kPausedTimeScale);  // as a paused level leaves it
     e.loadSceneNow(0);
     for (int f = 1; f <= 360 && out.menuAt < 0; ++f) {
         e.frame(1.0 / 60);

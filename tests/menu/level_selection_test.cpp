@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "core/constants.h"
 #include "core/keys.h"
 #include "engine/engine.h"
 #include "engine/render/material.h"
@@ -62,10 +63,10 @@ class LevelSelection : public ::testing::Test {
 };
 
 TEST_F(LevelSelection, TimeRunsAtFullSpeedWhenLoadedAndAgainWhenTheSceneStarts) {
-    Time::setTimeScale(0.0001f);  // arriving from a paused level
+    Time::setTimeScale(kPausedTimeScale);  // arriving from a paused level
     e.loadSceneNow(3);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "set when the menu is loaded";
-    Time::setTimeScale(0.0001f);
+    Time::setTimeScale(kPausedTimeScale);
     frames(1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "set again when the scene starts";
 
