@@ -17,6 +17,7 @@
 #include "app/autoplay.h"
 #include "app/runner.h"
 #include "app/window.h"
+#include "core/constants.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/files.h"
@@ -155,7 +156,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--level") {
-            const int last = scenes::gameplay::kLevelCount - 1;
+            const int last = kLastLevel;
             bad = number(("a level from 0 to " + std::to_string(last)).c_str(), 0, last, o.level);
         } else {
             return "unknown argument '" + a + "'";

@@ -7,3 +7,11 @@
 /// to end while the world stands still.
 inline constexpr float kPausedTimeScale = 0.0001f;
 
+/// The mission controllers' levels are 0 .. kLastLevel; the last one has no
+/// Next button. Each has its own file under assets/levels/.
+inline constexpr int kLevelCount = 14;
+inline constexpr int kLastLevel = kLevelCount - 1;
+
+/// The cargo of a cargo level is one of entries 0 .. kCargoChoices - 1 of the
+/// gameplay scene's cargo list, picked at random when the level starts.
+inline constexpr int kCargoChoices = 7;

@@ -15,10 +15,6 @@ using engine::Prefs;
 
 bool GamePlay::StopCo = false;
 
-namespace {
-constexpr int kLastLevel = 13;
-}
-
 void GamePlay::Start() {
     engine::Time::setTimeScale(1);
     engine::Audio::setVolume(Prefs::getFloat(keys::Sound));

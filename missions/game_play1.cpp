@@ -22,11 +22,6 @@ engine::Ref<GamePlay1> GamePlay1::ins;
 bool GamePlay1::StopCo = false;
 bool GamePlay1::CargoFail = false;
 
-namespace {
-constexpr int kLastLevel = 13;
-constexpr int kCargoChoices = 7;  // the cargo is one of entries 0..6
-}  // namespace
-
 void GamePlay1::Awake() {
     ins = this;
 }

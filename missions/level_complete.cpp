@@ -22,7 +22,7 @@ engine::Sequence LevelComplete::Complete() {
     engine::Audio::setVolume(0);
     GamePlay::StopCo = true;
     const int level = Prefs::getInt(keys::Level);
-    if (level == 13 && NextBtn) NextBtn->setActive(false);
+    if (level == kLastLevel && NextBtn) NextBtn->setActive(false);
     if (Prefs::getInt(keys::MissionCheck) == Prefs::getInt(keys::Level)) {
         Prefs::setInt(keys::MissionCheck, saturatingAdd(Prefs::getInt(keys::Level), 1));
         engine::Log::info(std::to_string(Prefs::getInt(keys::MissionCheck)) +

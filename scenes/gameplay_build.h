@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/constants.h"
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/render/environment.h"
@@ -143,10 +144,8 @@ struct Values {
 /// leaves its level out with one error line.
 Values readValues();
 
-inline constexpr int kLevelCount = 14;
 inline constexpr int kVehicleCount = 4;
 inline constexpr int kTowCars = 7;
-inline constexpr int kCargoChoices = 7;
 
 /// The x-z rectangle a flat thing on the ground covers.
 struct GroundPatch {

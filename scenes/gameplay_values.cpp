@@ -174,7 +174,8 @@ Values readValues() {
     const ValueNode j = file.root();
     Values v;
     const auto levelFiles = j.get<std::vector<std::string>>("levels");
-    if (levelFiles.size() != kLevelCount) j.at("levels").fault("lists the 14 level files");
+    if (levelFiles.size() != kLevelCount)
+        j.at("levels").fault("lists the " + std::to_string(kLevelCount) + " level files");
 
     for (const ValueNode& m : j.at("vehicles").list()) {
         VehicleModel vm{m.get<std::string>("name"), m.get<std::string>("mesh"),

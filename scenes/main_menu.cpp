@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/constants.h"
 #include "engine/render/camera.h"
 #include "engine/render/textures.h"
 #include "engine/services/log.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr const char* kValuesFile = "menu/main_menu.json";
 // Reference units between a pinned widget and the safe area's edge.
 constexpr float kEdge = 24;
-constexpr int kLevelCount = 14;  // the mission controllers' levels 0..13
 
 void readItems(const engine::ValueNode& list, std::vector<std::string>& captions,
                std::vector<glm::vec3>& colors) {
