@@ -1,6 +1,7 @@
 #include "core/loading.h"
 
 #include "ads/ads_script.h"
+#include "core/scene_table.h"
 
 using engine::Engine;
 using engine::Sequence;
@@ -13,7 +14,7 @@ void Loading::Start() {
 
 Sequence Loading::Loadding1() {
     co_await engine::wait(2);
-    Engine::current().loadScene(1);
+    Engine::current().loadScene(scene::MainMenu.index);
 }
 
 void LoadingGame::Start() {
@@ -26,7 +27,7 @@ Sequence LoadingGame::LoadGame() {
     // The ad service lives in this scene and set its instance on load.
     if (auto* ads = AdsScript::service("ShowAppOpenAd")) ads->ShowAppOpenAd();
     co_await engine::wait(1.5);
-    Engine::current().loadScene(1);
+    Engine::current().loadScene(scene::MainMenu.index);
 }
 
 void DontDes::Awake() {

@@ -1,6 +1,7 @@
 #include "menu/level_selection.h"
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/audio/audio.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
@@ -262,7 +263,7 @@ engine::Sequence levelSelection::Loadding() {
     co_await engine::wait(1);
     co_await engine::wait(2);
     engine::Log::info("loading main scene");
-    engine::Engine::current().loadScene("Gameplay");
+    engine::Engine::current().loadScene(scene::Gameplay.name);
 }
 
 engine::Sequence levelSelection::LoaddingAD() {

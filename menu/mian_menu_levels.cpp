@@ -2,6 +2,7 @@
 // loading covers that hide the level panel's exit and the level launch.
 #include "ads/ads_script.h"
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/services/prefs.h"
 #include "menu/menu_util.h"
 #include "menu/mian_menu.h"
@@ -88,5 +89,5 @@ engine::Sequence MianMenu::Load_Game() {
     co_await engine::wait(2.0);
     if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
         ads->HideBottomLeftLargeBanner();
-    engine::Engine::current().loadScene(2);
+    engine::Engine::current().loadScene(scene::Gameplay.index);
 }

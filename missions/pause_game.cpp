@@ -4,6 +4,7 @@
 #include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
 #include "engine/services/system.h"
@@ -11,11 +12,6 @@
 
 using engine::Prefs;
 using platform::vehicle::ControlScheme;
-
-namespace {
-constexpr int kGameplayScene = 2;
-constexpr int kMenuScene = 1;
-}  // namespace
 
 void PauseGame::Start() {
     engine::Time::setTimeScale(1);
@@ -87,20 +83,20 @@ void PauseGame::ResumeGame() {
 void PauseGame::RetryGame() {
     if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
         ads->HideBottomLeftLargeBanner();
-    engine::Engine::current().loadScene(kGameplayScene);
+    engine::Engine::current().loadScene(scene::Gameplay.index);
 }
 
 void PauseGame::Home() {
     if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
         ads->HideBottomLeftLargeBanner();
-    engine::Engine::current().loadScene(kMenuScene);
+    engine::Engine::current().loadScene(scene::MainMenu.index);
 }
 
 void PauseGame::Next() {
     if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
         ads->HideBottomLeftLargeBanner();
     Prefs::setInt(keys::Level, saturatingAdd(Prefs::getInt(keys::Level), 1));
-    engine::Engine::current().loadScene(kGameplayScene);
+    engine::Engine::current().loadScene(scene::Gameplay.index);
 }
 
 void PauseGame::OpenUrl(std::string url) {

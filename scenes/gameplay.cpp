@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/render/textures.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
@@ -33,7 +34,7 @@ void buildGameplay(engine::Scene& scene) {
     } catch (const engine::ValueFault& e) {
         engine::Log::error(std::string(e.what()) + "; the gameplay scene cannot be built");
         buildUnplayable(scene, "This level could not be loaded.", "Home",
-                        [] { engine::Engine::current().loadScene(1); });
+                        [] { engine::Engine::current().loadScene(scene::MainMenu.index); });
         return;
     }
     gameplay::Builder(scene, std::move(*values), engine::Prefs::getInt(keys::Level),

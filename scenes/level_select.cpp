@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scene_table.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -325,7 +326,7 @@ class Builder {
         auto* back = pinned(soundButton("MainMenuBack", p, {}, "Menu", {160, 72}),
                             kit::pin::TopLeft, {kEdge, -kEdge});
         back->getComponent<engine::Button>()->addListener(
-            [] { engine::Engine::current().loadScene(1); });
+            [] { engine::Engine::current().loadScene(scene::MainMenu.index); });
         back->addComponent<engine::KeyShortcut>();
     }
 
@@ -444,7 +445,7 @@ void buildLevelSelect(Scene& scene) {
     } catch (const engine::ValueFault& e) {
         engine::Log::error(std::string(e.what()) + "; the level menu cannot be built");
         buildUnplayable(scene, "This menu could not be loaded.", "Home",
-                        [] { engine::Engine::current().loadScene(1); });
+                        [] { engine::Engine::current().loadScene(scene::MainMenu.index); });
         return;
     }
     Builder(scene, std::move(*values)).build();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/constants.h"
+#include "core/scene_table.h"
 #include "engine/render/camera.h"
 #include "engine/render/textures.h"
 #include "engine/services/log.h"
@@ -311,7 +312,7 @@ void Builder::buildSettings(GameObject* canvas) {
     kit::pinTo(quick, kit::pin::BottomRight, {-kEdge, kEdge});
     click(quick);
     quick->getComponent<engine::Button>()->addListener(
-        [] { engine::Engine::current().loadScene("LevelSelect"); });
+        [] { engine::Engine::current().loadScene(scene::LevelSelect.name); });
 
     // Saving the settings closes the panel behind the loading cover.
     auto* save = button("SaveButton", p, {}, "Save", {240, 80});

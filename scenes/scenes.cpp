@@ -1,12 +1,17 @@
 #include "scenes/scenes.h"
 
+#include "core/scene_table.h"
+
 namespace scenes {
 
 void registerAll(engine::Engine& engine) {
-    engine.registerScene(0, "Splash", buildSplash);
-    engine.registerScene(1, "MainMenu", buildMainMenu);
-    engine.registerScene(2, "Gameplay", buildGameplay);
-    engine.registerScene(3, "LevelSelect", buildLevelSelect);
+    const auto add = [&engine](scene::Entry entry, void (*build)(engine::Scene&)) {
+        engine.registerScene(entry.index, entry.name, build);
+    };
+    add(scene::Splash, buildSplash);
+    add(scene::MainMenu, buildMainMenu);
+    add(scene::Gameplay, buildGameplay);
+    add(scene::LevelSelect, buildLevelSelect);
 }
 
 }  // namespace scenes
