@@ -3,6 +3,7 @@
 #include "menu/mian_menu.h"
 
 #include "ads/ads_script.h"
+#include "core/control_choice.h"
 #include "core/counts.h"
 #include "core/keys.h"
 #include "engine/audio/audio.h"
@@ -10,6 +11,7 @@
 #include "engine/services/system.h"
 #include "menu/menu_util.h"
 
+using control_choice::ControlScheme;
 using engine::Prefs;
 using menu_util::setUsable;
 using menu_util::show;
@@ -42,18 +44,18 @@ void MianMenu::Start() {
             default:
                 break;  // unknown: the buttons stay as the scene made them
         }
-        switch (Prefs::getInt(keys::Control)) {
-            case 0:
-                Steer();
-                break;
-            case 1:
-                Tilt();
-                break;
-            case 2:
-                Arrow();
-                break;
-            default:
-                break;
+        if (const auto scheme = control_choice::stored()) {
+            switch (*scheme) {
+                case ControlScheme::SteeringWheel:
+                    Steer();
+                    break;
+                case ControlScheme::Tilt:
+                    Tilt();
+                    break;
+                case ControlScheme::Buttons:
+                    Arrow();
+                    break;
+            }
         }
     }
     Update_CoinText();
@@ -78,21 +80,21 @@ void MianMenu::Steer() {
     setUsable(Steer_Btn, false);
     setUsable(Tilt_Btn, true);
     setUsable(Arrow_Btn, true);
-    Prefs::setInt(keys::Control, 0);
+    control_choice::store(ControlScheme::SteeringWheel);
 }
 
 void MianMenu::Tilt() {
     setUsable(Steer_Btn, true);
     setUsable(Tilt_Btn, false);
     setUsable(Arrow_Btn, true);
-    Prefs::setInt(keys::Control, 1);
+    control_choice::store(ControlScheme::Tilt);
 }
 
 void MianMenu::Arrow() {
     setUsable(Steer_Btn, true);
     setUsable(Tilt_Btn, true);
     setUsable(Arrow_Btn, false);
-    Prefs::setInt(keys::Control, 2);
+    control_choice::store(ControlScheme::Buttons);
 }
 
 void MianMenu::SoundSet(float volume) {

@@ -2,6 +2,7 @@
 
 #include "ads/ads_script.h"
 #include "core/constants.h"
+#include "core/control_choice.h"
 #include "core/counts.h"
 #include "core/keys.h"
 #include "core/scene_table.h"
@@ -15,18 +16,19 @@ using platform::vehicle::ControlScheme;
 
 void PauseGame::Start() {
     engine::Time::setTimeScale(1);
-    switch (Prefs::getInt(keys::Control)) {
-        case 0:
-            Steer();
-            break;
-        case 1:
-            Tilt();
-            break;
-        case 2:
-            BothWay();
-            break;
-        default:
-            break;  // an unknown scheme leaves the package as it was
+    // An unknown scheme leaves the package as it was.
+    if (const auto scheme = control_choice::stored()) {
+        switch (*scheme) {
+            case ControlScheme::SteeringWheel:
+                Steer();
+                break;
+            case ControlScheme::Tilt:
+                Tilt();
+                break;
+            case ControlScheme::Buttons:
+                BothWay();
+                break;
+        }
     }
 }
 
@@ -38,19 +40,19 @@ void PauseGame::choose(engine::Button* chosen) {
 void PauseGame::Steer() {
     choose(ster);
     platform::vehicle::vehiclePackage().setControlScheme(ControlScheme::SteeringWheel);
-    Prefs::setInt(keys::Control, 0);
+    control_choice::store(ControlScheme::SteeringWheel);
 }
 
 void PauseGame::Tilt() {
     choose(tillt);
     platform::vehicle::vehiclePackage().setControlScheme(ControlScheme::Tilt);
-    Prefs::setInt(keys::Control, 1);
+    control_choice::store(ControlScheme::Tilt);
 }
 
 void PauseGame::BothWay() {
     platform::vehicle::vehiclePackage().setControlScheme(ControlScheme::Buttons);
     choose(Both);
-    Prefs::setInt(keys::Control, 2);
+    control_choice::store(ControlScheme::Buttons);
 }
 
 void PauseGame::OpenSettingPannel() {

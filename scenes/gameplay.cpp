@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/control_choice.h"
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "engine/render/textures.h"
@@ -38,7 +39,7 @@ void buildGameplay(engine::Scene& scene) {
         return;
     }
     gameplay::Builder(scene, std::move(*values), engine::Prefs::getInt(keys::Level),
-                      engine::Prefs::getInt(keys::Control))
+                      control_choice::stored())
         .build();
     dressGameplay(scene);
 }
@@ -88,7 +89,8 @@ class SteeringForScheme : public engine::Component {
 };
 }  // namespace
 
-Builder::Builder(engine::Scene& scene, Values values, int level, int control)
+Builder::Builder(engine::Scene& scene, Values values, int level,
+                 std::optional<platform::vehicle::ControlScheme> control)
     : s_(scene), v_(std::move(values)), level_(level), control_(control) {}
 
 void Builder::build() {
@@ -211,7 +213,7 @@ void Builder::buildHud(GameObject* canvas) {
     kit::pinTo(ui_.tillt, pin::TopRight, {-kEdge, -212});
     bind<GamePlay>(ui_.tillt, "Tilt");
     bind<PauseGame>(ui_.tillt, "Tilt");
-    const bool tiltInUse = control_ == 1;
+    const bool tiltInUse = control_ == platform::vehicle::ControlScheme::Tilt;
     ui_.ster->setActive(checkpointController && tiltInUse);
     ui_.tillt->setActive(checkpointController && !tiltInUse);
 
@@ -252,9 +254,10 @@ void Builder::buildHud(GameObject* canvas) {
     scheme->Left = left;
     scheme->Right = right;
     // Until its first frame, as the stored scheme has it.
-    wheel->setActive(control_ == 0);
-    left->setActive(control_ == 2);
-    right->setActive(control_ == 2);
+    using platform::vehicle::ControlScheme;
+    wheel->setActive(control_ == ControlScheme::SteeringWheel);
+    left->setActive(control_ == ControlScheme::Buttons);
+    right->setActive(control_ == ControlScheme::Buttons);
 
     // The on-site controls, shown by the on-site switch: along the bottom
     // edge, above the pedals and the speed readout.

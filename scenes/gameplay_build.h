@@ -22,6 +22,7 @@
 #include "engine/engine.h"
 #include "engine/render/environment.h"
 #include "engine/ui/widgets.h"
+#include "platform/vehicle/vehicle_package.h"
 
 class GamePlay;
 class GamePlay1;
@@ -163,7 +164,8 @@ inline constexpr float kRingSight = 3.4f;
 class Builder {
   public:
     /// `level` and `control` are the stored "Level" and "Control".
-    Builder(engine::Scene& scene, Values values, int level, int control);
+    Builder(engine::Scene& scene, Values values, int level,
+            std::optional<platform::vehicle::ControlScheme> control);
     void build();
 
   private:
@@ -213,7 +215,7 @@ class Builder {
     engine::Scene& s_;
     Values v_;
     int level_;
-    int control_;
+    std::optional<platform::vehicle::ControlScheme> control_;
 
     // What the vehicles' controllers are wired to.
     std::vector<engine::GameObject*> levelRoots_;
