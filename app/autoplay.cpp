@@ -9,6 +9,7 @@
 #include "app/runner.h"
 
 #include "core/keys.h"
+#include "core/tags.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/prefs.h"
@@ -111,13 +112,13 @@ GameObject* LevelPilot::nextGoal(bool& stop) {
         if (tag_ == "arrow") return mc && live(mc->target.get()) ? mc->target.get() : nullptr;
         if (!started_) target_ = firstTagged(tag_);
         GameObject* t = target_.get();
-        if (t) stop = t->tag == "Bus_Park";
+        if (t) stop = t->tag == tags::Bus_Park;
         return live(t) ? t : nullptr;
     }
     if (mc && mc->i >= 0 && mc->i < static_cast<int>(mc->CheckPoint.size())) {
         GameObject* cp = mc->CheckPoint[static_cast<std::size_t>(mc->i)].get();
         if (live(cp)) {
-            stop = cp->tag == "Bus_Park";
+            stop = cp->tag == tags::Bus_Park;
             return cp;
         }
     }

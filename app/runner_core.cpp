@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/runner.h"
+#include "core/tags.h"
 #include "engine/audio/audio.h"
 #include "engine/services/prefs.h"
 #include "engine/services/web.h"
@@ -141,7 +142,7 @@ const Command clock("clock", [](Runner& r, const std::vector<Word>& a) {
 
 void printTree(Runner& r, engine::GameObject& o, int depth) {
     r.out() << "runner: " << std::string(static_cast<size_t>(depth) * 2, ' ') << o.name;
-    if (o.tag != "Untagged") r.out() << " [" << o.tag << "]";
+    if (o.tag != tags::Untagged) r.out() << " [" << o.tag << "]";
     if (!o.activeSelf()) r.out() << " (inactive)";
     for (auto& c : o.components()) r.out() << " " << c->className();
     r.out() << "\n";

@@ -3,6 +3,7 @@
 #include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
+#include "core/tags.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
@@ -72,29 +73,29 @@ void GamePlay::InstExit() {
 
 void GamePlay::OnTriggerEnter(engine::Collider& other) {
     GameObject& o = other.gameObject();
-    if (o.tag == "CheckPoints") {
+    if (other.compareTag(tags::CheckPoints)) {
         collectCheckPoint(o);
-    } else if (o.tag == "CheckPoint2") {
+    } else if (other.compareTag(tags::CheckPoint2)) {
         ArrowOn = false;
         countCheckPoint();
         engine::Engine::current().destroy(&o);
         if (Arrow) Arrow->setActive(false);
         i += 1;
         showNextCheckPoint();
-    } else if (o.tag == "EndPoint") {
+    } else if (other.compareTag(tags::EndPoint)) {
         countCheckPoint();
         engine::Engine::current().destroy(&o);
         const int level = Prefs::getInt(keys::Level);
         if (Prefs::getInt(keys::MissionCheck) == saturatingAdd(level, 1))
             Prefs::setInt(keys::MissionCheck, saturatingAdd(level, 2));
         start("Complete", &GamePlay::Complete);
-    } else if (o.tag == "Water") {
+    } else if (other.compareTag(tags::Water)) {
         enterWater();
     }
 }
 
 void GamePlay::OnCollisionEnter(engine::Collision& collision) {
-    if (collision.gameObject().tag == "Water") enterWater();
+    if (collision.collider->compareTag(tags::Water)) enterWater();
 }
 
 void GamePlay::enterWater() {
@@ -105,7 +106,7 @@ void GamePlay::enterWater() {
 }
 
 void GamePlay::OnTriggerStay(engine::Collider& other) {
-    if (other.gameObject().tag != "Bus_Park") return;
+    if (!other.compareTag(tags::Bus_Park)) return;
     time += engine::Time::deltaTime();
     if (!(time > 2.0f)) return;
 

@@ -6,6 +6,7 @@
 #include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
+#include "core/tags.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
 #include "engine/services/log.h"
@@ -74,9 +75,9 @@ void GamePlay1::Update() {
 
 void GamePlay1::OnTriggerEnter(engine::Collider& other) {
     GameObject& o = other.gameObject();
-    if (o.tag == "CheckPoints") collectCheckPoint(o);
-    if (o.tag == "Failed") lose(FailedVolumeReason);
-    if (o.tag == "comleting" && fail) {
+    if (other.compareTag(tags::CheckPoints)) collectCheckPoint(o);
+    if (other.compareTag(tags::Failed)) lose(FailedVolumeReason);
+    if (other.compareTag(tags::comleting) && fail) {
         fail = false;
         if (Arrow) Arrow->setActive(false);
         ArrowOn = false;

@@ -3,6 +3,7 @@
 #include "core/constants.h"
 #include "core/counts.h"
 #include "core/keys.h"
+#include "core/tags.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
 #include "engine/services/log.h"
@@ -13,7 +14,7 @@ using engine::Prefs;
 
 void LevelComplete::OnTriggerEnter(engine::Collider& other) {
     engine::Log::info("in trigger check");
-    if (other.gameObject().tag != "CubeFinish") return;
+    if (!other.compareTag(tags::CubeFinish)) return;
     engine::Engine::current().destroy(&other.gameObject());
     start("Complete", &LevelComplete::Complete);
 }

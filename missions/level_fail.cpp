@@ -1,12 +1,13 @@
 #include "missions/level_fail.h"
 
+#include "core/tags.h"
 #include "engine/physics/collider.h"
 #include "engine/services/log.h"
 #include "missions/game_play1.h"
 
 void LevelFail::OnCollisionEnter(engine::Collision& collision) {
-    const std::string& tag = collision.gameObject().tag;
-    if (tag != "droping" && tag != "Cargo") return;
+    const engine::Collider& other = *collision.collider;
+    if (!other.compareTag(tags::droping) && !other.compareTag(tags::Cargo)) return;
     cargoDropped(gameObject());
 }
 

@@ -1,5 +1,6 @@
 #include "missions/passanger.h"
 
+#include "core/tags.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/services/log.h"
@@ -16,7 +17,7 @@ void Passanger::SetAnim(float a) {
 }
 
 void Passanger::OnCollisionEnter(engine::Collision& collision) {
-    if (collision.gameObject().tag != "Player") return;
+    if (!collision.collider->compareTag(tags::Player)) return;
     engine::Log::info("player");
     gameObject().setActive(false);
 }

@@ -1,5 +1,6 @@
 #include "missions/third_script.h"
 
+#include "core/tags.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/log.h"
@@ -15,7 +16,7 @@ void ThirdScript::Update() {
 
 void ThirdScript::OnTriggerEnter(engine::Collider& other) {
     engine::Log::info("in trigger check");
-    if (other.gameObject().tag != "ThirdCheck") return;
+    if (!other.compareTag(tags::ThirdCheck)) return;
     engine::Engine::current().destroy(&other.gameObject());
     flag = false;
     auto show = [](engine::GameObject* o, bool on) {

@@ -1,12 +1,13 @@
 #include "scenes/bay_light.h"
 
+#include "core/tags.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 
 namespace {
 
 bool isPlayer(engine::Collider& c) {
-    return c.gameObject().tag == "Player";
+    return c.compareTag(tags::Player);
 }
 
 }  // namespace

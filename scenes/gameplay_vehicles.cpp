@@ -5,6 +5,7 @@
 // cameras, arrow, tow hitch, the seven cars to tow and the cargo pieces.
 #include <memory>
 
+#include "core/tags.h"
 #include "engine/audio/engine_sound.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
@@ -57,7 +58,7 @@ void Builder::buildVehicles() {
 GameObject* Builder::buildVehicle(int index) {
     const VehicleModel& vm = v_.vehicles[static_cast<std::size_t>(index)];
     auto* car = s_.create(vm.name);
-    car->tag = "Player";
+    car->tag = tags::Player;
     car->setActive(false);  // CarActive shows the stored vehicle
 
     auto* body = meshObject(s_, "Body", car, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/keys.h"
+#include "core/tags.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_shape.h"
@@ -331,7 +332,7 @@ void Builder::buildLevel(GameObject* root, const Level& level) {
     if (level.finish) {
         Thing finish;
         finish.name = "CubeFinish";
-        finish.tag = "CubeFinish";
+        finish.tag = tags::CubeFinish;
         finish.mesh = engine::meshes::FinishMarker;
         finish.at = *level.finish;
         finish.collider = Thing::Body::Trigger;
@@ -420,7 +421,7 @@ GameObject* Builder::buildOnSite(GameObject* root, const OnSite& site) {
 
     Thing check;
     check.name = "ThirdCheck";
-    check.tag = "ThirdCheck";
+    check.tag = tags::ThirdCheck;
     check.at.position = site.check;
     check.collider = Thing::Body::Trigger;
     check.size = {6, 4, 6};
