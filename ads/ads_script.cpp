@@ -3,10 +3,10 @@
 // and banners live in the other ads_*.cpp files.
 #include "ads/ads_script.h"
 
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/services/log.h"
+#include "engine/services/value_file.h"
 
 using engine::Log;
 namespace sdk = platform::ads;
@@ -55,13 +55,7 @@ engine::FieldRef handleField(const std::shared_ptr<Ad>& handle) {
     return f;
 }
 
-engine::Value jsonValue(const nlohmann::json& j) {
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number()) return j.get<float>();
-    if (j.is_string()) return j.get<std::string>();
-    throw engine::ValueError("not a bool, number or text");
-}
+constexpr const char* kSceneValuesFile = "ads/ads_script.json";
 
 }  // namespace
 
@@ -161,33 +155,12 @@ void AdsScript::OnShowComplete(const std::string& placementId, alt::ShowCompleti
 // ------------------------------------------------------------ scene values
 
 bool AdsScript::applySceneValues(const std::string& jsonText) {
-    nlohmann::json j;
     try {
-        j = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::exception& e) {
-        Log::error(std::string("AdsScript scene values are not JSON: ") + e.what());
+        return engine::ValueFile::fromText(kSceneValuesFile, jsonText).root().fill(*this);
+    } catch (const engine::ValueFault& e) {
+        Log::error(std::string(e.what()) + "; the defaults are used");
         return false;
     }
-    if (!j.is_object()) {
-        Log::error("AdsScript scene values are not a JSON object");
-        return false;
-    }
-    bool ok = true;
-    for (auto& [name, value] : j.items()) {
-        engine::FieldRef f = engine::findField(*this, name);
-        if (!f.set) {
-            Log::error("AdsScript has no scene value " + name);
-            ok = false;
-            continue;
-        }
-        try {
-            f.set(jsonValue(value));
-        } catch (const engine::ValueError& e) {
-            Log::error("AdsScript scene value " + name + ": " + e.what());
-            ok = false;
-        }
-    }
-    return ok;
 }
 
 void AdsScript::fields(engine::FieldVisitor& v) {

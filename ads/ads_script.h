@@ -233,8 +233,9 @@ class AdsScript : public engine::Component,
     void OnShowComplete(const std::string& placementId,
                         platform::alt::ShowCompletionState state) override;
 
-    /// Sets fields from a JSON object of scene values; false (and an error
-    /// line) when the data is not usable. Unknown names are reported.
+    /// Sets fields from the text of the scene values file (ads/ads_script.json)
+    /// through the value file reader; false, with an error line naming the file
+    /// and the key, for each value it could not use. Unknown names are reported.
     bool applySceneValues(const std::string& jsonText);
 
     void fields(engine::FieldVisitor& v) override;

@@ -103,7 +103,13 @@ void ValueNode::setField(const FieldRef& field) const {
         for (std::size_t k = 0; k < values.size(); ++k) field.at(k).set(values[k]);
         return;
     }
-    field.set(valueFor(field));
+    // A field may still refuse a value of the right kind (a handle only its
+    // owner fills): that is a fault of this key too, not a crash.
+    try {
+        field.set(valueFor(field));
+    } catch (const ValueError& e) {
+        fault(std::string("cannot be set (") + e.what() + ")");
+    }
 }
 
 bool ValueNode::fillFields(const std::function<void(FieldVisitor&)>& visit) const {
@@ -146,13 +152,22 @@ bool ValueNode::fillFields(const std::function<void(FieldVisitor&)>& visit) cons
 ValueFile::ValueFile(std::shared_ptr<const std::string> file, std::unique_ptr<nlohmann::json> json)
     : file_(std::move(file)), json_(std::move(json)) {}
 
-ValueFile::ValueFile(const std::string& relative)
-    : file_(std::make_shared<const std::string>("assets/" + relative)),
-      json_(std::make_unique<nlohmann::json>()) {
+ValueFile::ValueFile(const std::string& relative) {
     const auto text = readAsset(relative);
-    if (!text) throw ValueFault(*file_ + " is missing");
+    if (!text) throw ValueFault("assets/" + relative + " is missing");
+    *this = fromText(relative, *text);
+}
+
+ValueFile ValueFile::fromText(const std::string& relative, const std::string& text) {
+    ValueFile out(std::make_shared<const std::string>("assets/" + relative),
+                  std::make_unique<nlohmann::json>());
+    out.parse(text);
+    return out;
+}
+
+void ValueFile::parse(const std::string& text) {
     try {
-        *json_ = nlohmann::json::parse(*text);
+        *json_ = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw ValueFault(*file_ + " is not JSON (" + e.what() + ")");
     }

@@ -101,11 +101,15 @@ class ValueFile {
     /// An empty object standing for a file that could not be used, so that
     /// every value falls back to its default.
     static ValueFile empty(const std::string& relative);
+    /// The values of assets/<relative> given as text (read already, or made
+    /// by a test); faults as for a file read.
+    static ValueFile fromText(const std::string& relative, const std::string& text);
 
     ValueNode root() const { return {*json_, file_, ""}; }
 
   private:
     ValueFile(std::shared_ptr<const std::string> file, std::unique_ptr<nlohmann::json> json);
+    void parse(const std::string& text);
     std::shared_ptr<const std::string> file_;
     std::unique_ptr<nlohmann::json> json_;
 };

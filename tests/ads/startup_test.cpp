@@ -175,8 +175,10 @@ TEST_F(Startup, BadSceneValuesAreReportedAndTheRestStillApply) {
     } cases[] = {
         {R"({"EnableADs": true, "AltFirst": true})", true, nullptr},
         {"{not json", false, nullptr},
-        {"[1, 2]", false, "AdsScript scene values are not a JSON object"},
-        {R"({"Bogus": 1, "RewardNumer": 7})", false, "AdsScript has no scene value Bogus"},
+        {"[1, 2]", false,
+         "assets/ads/ads_script.json is not a JSON object (a list); the defaults are used"},
+        {R"({"Bogus": 1, "RewardNumer": 7})", false,
+         "assets/ads/ads_script.json: Bogus is not a value this file can set; it is left out"},
         {R"({"Interstitial": "x"})", false, nullptr},
     };
     for (const Case& c : cases) {

@@ -151,4 +151,29 @@ TEST_F(ValueFileTest, FillSetsWhatFitsAndKeepsTheDefaultOfWhatDoesNot) {
     EXPECT_EQ(errors, std::vector<std::string>{"assets/v.json is missing; the defaults are used"});
 }
 
+/// A field that holds a value of a plain kind yet takes none from a file,
+/// like a handle only its owner fills.
+struct Locked {
+    std::string id = "owned";
+    int count = 3;
+    void fields(engine::FieldVisitor& v) {
+        engine::FieldRef ref;
+        ref.get = [this] { return engine::Value(id); };
+        ref.set = [](const engine::Value&) {
+            throw engine::ValueError("filled by its owner only");
+        };
+        v.visit("id", ref);
+        v("count", count);
+    }
+};
+
+TEST_F(ValueFileTest, AFieldThatRefusesAValueIsAFaultOfItsKeyAndTheRestIsStillSet) {
+    Locked t;
+    EXPECT_FALSE(ValueFile::fromText("v.json", R"({"id": "mine", "count": 4})").root().fill(t));
+    EXPECT_EQ(t.id, "owned");
+    EXPECT_EQ(t.count, 4);
+    EXPECT_EQ(errors, std::vector<std::string>{"assets/v.json: id cannot be set (filled by its "
+                                               "owner only); the default is used"});
+}
+
 }  // namespace
