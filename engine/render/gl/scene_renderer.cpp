@@ -22,6 +22,13 @@ namespace engine::gl {
 
 namespace {
 
+/// Metres of world one repeat of a world-mapped texture covers (roads, flat
+/// ground without terrain layers of its own).
+constexpr float kWorldTileMetres = 8.0f;
+/// Rain drops drawn at most, whatever a scene asks for: enough to fill the
+/// view, few enough that a phone's frame does not wait on them.
+constexpr int kMostRainDrops = 20000;
+
 struct Frustum {
     glm::vec4 planes[6];
     explicit Frustum(const glm::mat4& m) {
@@ -234,7 +241,7 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     glUniform1f(loc(p, "uTime"), static_cast<float>(seconds));
     glUniform1i(loc(p, "uTex"), 0);
     glUniform1i(loc(p, "uTex2"), 1);
-    glUniform1f(loc(p, "uWorldTile"), 8.0f);
+    glUniform1f(loc(p, "uWorldTile"), kWorldTileMetres);
     {
         // The first few live lamps light the world.
         glm::vec3 pos[Lamp::kMostDrawn], dir[Lamp::kMostDrawn], colour[Lamp::kMostDrawn];
@@ -316,7 +323,7 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
                 0};
         const Terrain::Layer* l0 = t->layers.empty() ? nullptr : &t->layers[0];
         const Terrain::Layer* l1 = t->layers.size() > 1 ? &t->layers[1] : nullptr;
-        glUniform1f(uTile, l0 ? std::max(0.1f, l0->tileSize.x) : 8.0f);
+        glUniform1f(uTile, l0 ? std::max(0.1f, l0->tileSize.x) : kWorldTileMetres);
         glActiveTexture(GL_TEXTURE1);
         const GLuint tex1 = l1 && l1->diffuse ? textures_.get(l1->diffuse->picture) : 0;
         glBindTexture(GL_TEXTURE_2D, tex1 ? tex1 : white_);
@@ -331,7 +338,7 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
         it.material = &layer;
         drawItem(it, tex1 ? 2 : 1);
     }
-    glUniform1f(uTile, 8.0f);
+    glUniform1f(uTile, kWorldTileMetres);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -355,7 +362,7 @@ void SceneRenderer::drawRain(const Camera& cam, const glm::mat4& viewProj, doubl
             break;
         }
     if (!rain || rain->maxParticles <= 0) return;
-    const int n = std::min(rain->maxParticles, 20000);
+    const int n = std::min(rain->maxParticles, kMostRainDrops);
     const glm::vec3 c = cam.transform().position();
     const float R = std::max(1.0f, rain->radius), H = std::max(1.0f, rain->height);
     const float span = 2 * R;
