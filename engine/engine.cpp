@@ -4,10 +4,12 @@
 #include <chrono>
 
 #include "engine/assert.h"
+#include "engine/input/drive_controls.h"
 #include "engine/services/log.h"
 #include "engine/services/main_thread.h"
 #include "engine/services/prefs.h"
 #include "engine/services/system.h"
+#include "engine/ui/layout.h"
 
 namespace engine {
 namespace {
@@ -159,7 +161,11 @@ GameObject* Scene::create(std::string name, GameObject* parent) {
 Engine::Engine() {
     if (currentEngine) throw std::logic_error("only one Engine at a time");
     currentEngine = this;
+    // A new engine is a new run: nothing the last one left behind carries
+    // over (the clocks, a held pedal, a banner's insets, a quit asked for).
     Time::s() = Time::State{};
+    DriveControls::clearAll();
+    ui::setSafeInsets({});
     MainThread::clear();
     App::clearQuit();
     kept_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");

@@ -21,11 +21,9 @@ constexpr glm::vec2 kHd{1280, 720}, kWide{2400, 1080};
 class LayoutTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::DriveControls::clearAll();
         e.registerScene(0, "Widgets", [](engine::Scene&) {});
         e.loadSceneNow(0);
     }
-    void TearDown() override { engine::DriveControls::clearAll(); }
 
     GameObject* widget(const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
                        glm::vec2 anchor = glm::vec2(0.5f)) {

@@ -29,7 +29,6 @@ class InputTest : public ::testing::Test {
         if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
         engine::Prefs::close();
         platform::ads::resetLocalAds();
-        engine::DriveControls::clearAll();
         engine::window::Options o;
         o.hidden = true;
         o.vsync = false;
@@ -44,7 +43,6 @@ class InputTest : public ::testing::Test {
         events.reset();
         e.reset();
         window.reset();
-        engine::DriveControls::clearAll();
         engine::Prefs::close();
     }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/input/drive_controls.h"
+#include "engine/services/system.h"
 #include "engine/support/counting.h"
+#include "engine/ui/layout.h"
 
 using namespace testing_support;
 using engine::Engine;
@@ -105,6 +108,23 @@ TEST_F(Lifecycle, PresetsReachComponentsBeforeAwake) {
     e.preset("Counting", "id", std::string("preset"));
     e.loadSceneNow(0);
     EXPECT_EQ(calls().front(), "preset.Awake");
+}
+
+TEST(EngineRun, ANewEngineStartsWithNothingTheLastOneLeftBehind) {
+    using engine::DriveControls;
+    {
+        Engine first;
+        engine::Time::setTimeScale(0.0001f);
+        DriveControls::set(DriveControls::Source::Keyboard, {0.5f, 1, 0});
+        engine::ui::setSafeInsets({0, 0, 40, 0});
+        engine::App::quit();
+    }
+    Engine second;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FLOAT_EQ(DriveControls::steer(), 0);
+    EXPECT_FLOAT_EQ(DriveControls::throttle(), 0);
+    EXPECT_FLOAT_EQ(engine::ui::safeInsets().top, 0);
+    EXPECT_FALSE(engine::App::quitRequested());
 }
 
 TEST(Transform, EulerAnglesReadBackInRangeAndRotateAroundAPoint) {

@@ -27,7 +27,6 @@ namespace {
 class BulletVehicleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        DriveControls::clearAll();
         e.registerScene(0, "Track", [](engine::Scene&) {});
         e.loadSceneNow(0);
         platform::vehicle::installBulletVehicles(e);
@@ -37,10 +36,7 @@ class BulletVehicleTest : public ::testing::Test {
         c->size = {2000, 1, 2000};
         c->center = {0, -0.5f, 0};
     }
-    void TearDown() override {
-        DriveControls::clearAll();
-        platform::vehicle::setVehiclePackage(nullptr);
-    }
+    void TearDown() override { platform::vehicle::setVehiclePackage(nullptr); }
     static platform::vehicle::VehiclePackage& package() {
         return platform::vehicle::vehiclePackage();
     }
