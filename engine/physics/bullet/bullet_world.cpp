@@ -19,6 +19,18 @@ constexpr float kGravity = 9.81f;
 constexpr float kMovedMetres = 1e-4f;
 constexpr float kMovedTurn = 1e-7f;  // 1 - |dot| of the two rotations
 
+// Surfaces (Bullet's friction and restitution, 0..1): scenery grips a touch
+// more than a moving body, and bodies barely bounce. Wheels grip through the
+// wheel colliders, not these.
+constexpr float kGroundFriction = 0.9f;
+constexpr float kBodyFriction = 0.8f;
+constexpr float kBodyRestitution = 0.05f;
+// A fast body sweeps a sphere through each step once it moves more than
+// kSweepAfter of its smallest half-extent in one, with a radius of kSweepRadius
+// of it: the thinnest body still cannot skip through a wall or the ground.
+constexpr float kSweepAfter = 0.5f;
+constexpr float kSweepRadius = 0.8f;
+
 bool nearlyEqual(const std::vector<float>& a, const std::vector<float>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
@@ -439,7 +451,7 @@ void World::syncEntry(Entry& e) {
         if (e.kind == Entry::Kind::Static) {
             removeEntry(e);
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-            info.m_friction = 0.9f;
+            info.m_friction = kGroundFriction;
             auto body = std::make_unique<btRigidBody>(info);
             body->setWorldTransform(toBt(pose) * local);
             body->setUserPointer(&e);
@@ -453,8 +465,8 @@ void World::syncEntry(Entry& e) {
         // A body: keep the Bullet body (vehicles and joints hold it), swap its shape.
         if (!e.object) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
-            info.m_friction = 0.8f;
-            info.m_restitution = 0.05f;
+            info.m_friction = kBodyFriction;
+            info.m_restitution = kBodyRestitution;
             auto body = std::make_unique<btRigidBody>(info);
             body->setUserPointer(&e);
             body->setWorldTransform(toBt(pose));
@@ -469,13 +481,11 @@ void World::syncEntry(Entry& e) {
         }
         e.body()->setCollisionShape(shape);
         e.shapes = std::move(store);
-        // Fast bodies sweep a sphere through each step so they cannot skip
-        // through a wall or the ground.
         btVector3 lo, hi;
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         const float smallest = 0.5f * std::min({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()});
-        e.body()->setCcdMotionThreshold(0.5f * smallest);
-        e.body()->setCcdSweptSphereRadius(0.8f * smallest);
+        e.body()->setCcdMotionThreshold(kSweepAfter * smallest);
+        e.body()->setCcdSweptSphereRadius(kSweepRadius * smallest);
         e.mass = -1;
     }
 
