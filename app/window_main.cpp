@@ -5,10 +5,12 @@
 
 #include "app/window.h"
 #include "app/window_ads.h"
+#include "core/keys.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/input/input.h"
 #include "engine/render/texture_warmup.h"
 #include "engine/services/log.h"
+#include "engine/services/prefs.h"
 #include "engine/services/system.h"
 #include "engine/window/screen.h"
 #include "engine/window/window.h"
@@ -20,6 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
+
+/// The time a frame has in the window: the stored frame rate's (30 frames a
+/// second saves a phone's battery), else 60.
+double framePeriod() {
+    return engine::Prefs::getInt(keys::FrameRate) == 30 ? 1.0 / 30.0 : kFrame;
+}
 
 }  // namespace
 
@@ -97,9 +105,10 @@ int runWindow(engine::Engine& engine, const WindowRun& run) {
         if (engine::App::quitRequested()) break;
         if (!shooting) {
             // vsync paces most displays; the cap keeps fast ones (and ones
-            // without vsync) from drawing more than 60 frames a second.
-            next +=
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+            // without vsync) from drawing more frames than the chosen rate.
+            // Read each frame, so a change in the settings shows at once.
+            next += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(framePeriod()));
             const auto after = Clock::now();
             if (next > after)
                 std::this_thread::sleep_until(next);

@@ -24,6 +24,9 @@ inline constexpr const char* R3_Buy = "R3_Buy";
 inline constexpr const char* R4_Buy = "R4_Buy";
 inline constexpr const char* S1 = "S1";
 inline constexpr const char* CarNo = "CarNo";
+/// Frames a second the window draws: 30 saves a phone's battery; anything
+/// else (0, never set) is the full 60.
+inline constexpr const char* FrameRate = "FrameRate";
 
 /// "Wheel0" .. "Wheel4": wheel set k unlocked, for every vehicle.
 inline std::string Wheel(int k) {

@@ -58,6 +58,7 @@ void MianMenu::Start() {
             }
         }
     }
+    showFrameRate(Prefs::getInt(keys::FrameRate) == 30 ? 30 : 60);
     Update_CoinText();
     if (auto* ads = AdsScript::service("ShowTopAdaptiveBanner")) ads->ShowTopAdaptiveBanner();
 }
@@ -74,6 +75,17 @@ void MianMenu::Right_Drive() {
     setUsable(LeftDrive, true);
     setUsable(RightDrive, false);
     Prefs::setInt(keys::DriveSide, 1);
+}
+
+void MianMenu::showFrameRate(int fps) {
+    setUsable(FullFrameRate, fps != 60);
+    setUsable(SaverFrameRate, fps != 30);
+}
+
+void MianMenu::SetFrameRate(int fps) {
+    fps = fps == 30 ? 30 : 60;
+    Prefs::setInt(keys::FrameRate, fps);
+    showFrameRate(fps);
 }
 
 void MianMenu::Steer() {
@@ -238,6 +250,8 @@ void MianMenu::fields(engine::FieldVisitor& v) {
     v("Loading_Pannel", Loading_Pannel);
     v("LeftDrive", LeftDrive);
     v("RightDrive", RightDrive);
+    v("FullFrameRate", FullFrameRate);
+    v("SaverFrameRate", SaverFrameRate);
     v("Vehicle1", Vehicle1);
     v("Vehicle2", Vehicle2);
     v("Vehicle3", Vehicle3);
@@ -284,6 +298,7 @@ void MianMenu::fields(engine::FieldVisitor& v) {
 void MianMenu::operations(engine::OperationVisitor& v) {
     v("Left_Drive", this, &MianMenu::Left_Drive);
     v("Right_Drive", this, &MianMenu::Right_Drive);
+    v("SetFrameRate", this, &MianMenu::SetFrameRate);
     v("Steer", this, &MianMenu::Steer);
     v("Tilt", this, &MianMenu::Tilt);
     v("Arrow", this, &MianMenu::Arrow);

@@ -39,7 +39,9 @@ class MianMenu : public engine::Component, public RewardReceiver {
     engine::GameObject* Loading_Pannel = nullptr;
     engine::GameObject* LeftDrive = nullptr;  ///< with a Button
     engine::GameObject* RightDrive = nullptr;
-    engine::GameObject* Vehicle1 = nullptr;  ///< garage models of vehicles 0, 1, 2
+    engine::GameObject* FullFrameRate = nullptr;   ///< 60 frames a second, with a Button
+    engine::GameObject* SaverFrameRate = nullptr;  ///< 30, to save battery
+    engine::GameObject* Vehicle1 = nullptr;        ///< garage models of vehicles 0, 1, 2
     engine::GameObject* Vehicle2 = nullptr;
     engine::GameObject* Vehicle3 = nullptr;
     engine::GameObject* PlayButton = nullptr;  ///< child 0 shown only while usable
@@ -109,6 +111,8 @@ class MianMenu : public engine::Component, public RewardReceiver {
     void Left_Drive();
     /// Right-hand drive selected; stores "DriveSide" 1.
     void Right_Drive();
+    /// Stores the window's frame rate: 30, or 60 for anything else.
+    void SetFrameRate(int fps);
     /// Steering-wheel scheme selected; stores "Control" 0.
     void Steer();
     /// Tilt scheme selected; stores "Control" 1.
@@ -215,6 +219,8 @@ class MianMenu : public engine::Component, public RewardReceiver {
     engine::Sequence Load_Game();
 
     void resetGarage();
+    /// The chosen frame rate's button shown as chosen.
+    void showFrameRate(int fps);
     void showVehicle(int index);
     void setStats(int index);
     void setPlayUsable(bool usable);

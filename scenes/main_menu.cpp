@@ -307,6 +307,15 @@ void Builder::buildSettings(GameObject* canvas) {
     click(menu_->Arrow_Btn);
     bind(menu_->Arrow_Btn, "Arrow");
 
+    // Fewer frames for a phone that wants to save its battery.
+    text("FrameRateLabel", p, {-380, -180}, "Frame rate");
+    menu_->FullFrameRate = option("FullFrameRate", p, {-20, -180}, "60 fps");
+    click(menu_->FullFrameRate);
+    bind(menu_->FullFrameRate, "SetFrameRate", {Value(60)});
+    menu_->SaverFrameRate = option("SaverFrameRate", p, {200, -180}, "30 fps");
+    click(menu_->SaverFrameRate);
+    bind(menu_->SaverFrameRate, "SetFrameRate", {Value(30)});
+
     // The short way to a level: the alternate level and tractor menu.
     auto* quick = button("QuickLevelsButton", p, {}, "Quick levels", {240, 80});
     kit::pinTo(quick, kit::pin::BottomRight, {-kEdge, kEdge});

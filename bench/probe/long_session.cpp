@@ -205,8 +205,9 @@ int childSession(long frames, const std::string& out) {
     return 0;
 }
 
-int childWindowSession(double seconds, const std::string& out) {
+int childWindowSession(double seconds, int fps, const std::string& out) {
     bench::World w;
+    engine::Prefs::setInt(keys::FrameRate, fps);
     Plan plan(w.engine());
     // By the wall clock: resident size every 10 s; the first two minutes (or
     // half a short run) warm up.
@@ -223,18 +224,38 @@ int childWindowSession(double seconds, const std::string& out) {
     app::WindowRun run;
     run.sound = false;
     run.scene = 1;
+    std::vector<double> intervals;
+    std::int64_t lastShown = 0;
     run.afterFrame = [&](long) {
-        const double elapsed = static_cast<double>(nowNs() - start) * 1e-9;
+        const std::int64_t shown = nowNs();
+        const double elapsed = static_cast<double>(shown - start) * 1e-9;
         const bool sample = elapsed >= nextSample;
         if (sample) nextSample += 10;
-        watch.frameDone(static_cast<double>(nowNs() - clock.started) * 1e-9, threadCpu() - cpuStart,
+        const bool loadBefore = watch.afterLoad;
+        watch.frameDone(static_cast<double>(shown - clock.started) * 1e-9, threadCpu() - cpuStart,
                         elapsed >= warmUp, sample);
+        // Frame to frame as the player sees them; loads and the warm-up left out.
+        if (lastShown && elapsed >= warmUp && !loadBefore && !watch.afterLoad)
+            intervals.push_back(static_cast<double>(shown - lastShown) * 1e-9);
+        lastShown = shown;
         return elapsed < seconds;
     };
     const int code = app::runWindow(w.engine(), run);
     w.engine().removeSystem(&clock);
     if (code != 0) return code;
     watch.write(out);
+    // The frame pacing beside the session's figures.
+    nlohmann::json j;
+    {
+        std::ifstream in(out);
+        j = nlohmann::json::parse(in, nullptr, false);
+    }
+    if (!j.is_object()) return 1;
+    j["fps_asked"] = fps;
+    j["intervals"] = intervals.size();
+    j["interval_p50_ms"] = bench::percentile(intervals, 0.50) * 1e3;
+    j["interval_p99_ms"] = bench::percentile(intervals, 0.99) * 1e3;
+    std::ofstream(out) << j.dump() << "\n";
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS]
-//               | session [FRAMES] | window-session [SECONDS]
+//               | session [FRAMES] | window-session[-30] [SECONDS]
 //               | table BENCH.json WINDOW_BENCH.json PROBES.json
 // Each measuring command prints one JSON object on stdout.
 #include <fcntl.h>
@@ -72,7 +72,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS]\n"
-                 "                     | session [FRAMES] | window-session [SECONDS]\n"
+                 "                     | session [FRAMES] | window-session[-30] [SECONDS]\n"
                  "       tractor_probe table BENCH.json WINDOW_BENCH.json PROBES.json\n";
     return 2;
 }
@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     if (cmd == "child-window" && a.size() == 3) return probe::childWindow(number(1, 20), a[2]);
     if (cmd == "child-headless" && a.size() == 3) return probe::childHeadless(number(1, 60), a[2]);
     if (cmd == "child-window-session" && a.size() == 3)
-        return probe::childWindowSession(number(1, 1800), a[2]);
+        return probe::childWindowSession(number(1, 1800), 60, a[2]);
+    if (cmd == "child-window-session-30" && a.size() == 3)
+        return probe::childWindowSession(number(1, 1800), 30, a[2]);
     if (cmd == "child-session" && a.size() == 3)
         return probe::childSession(static_cast<long>(number(1, 1e6)), a[2]);
 
@@ -132,8 +134,11 @@ int main(int argc, char** argv) {
         std::cout << out.dump() << "\n";
         return 0;
     }
-    if (cmd == "window" || cmd == "headless" || cmd == "session" || cmd == "window-session") {
-        const double fallback = cmd == "session" ? 1e6 : cmd == "window-session" ? 1800 : 20;
+    if (cmd == "window" || cmd == "headless" || cmd == "session" || cmd == "window-session" ||
+        cmd == "window-session-30") {
+        const double fallback = cmd == "session"                    ? 1e6
+                                : cmd.starts_with("window-session") ? 1800
+                                                                    : 20;
         auto r = probe::runChild(self, {"child-" + cmd, std::to_string(number(1, fallback))});
         std::cout << r.dump() << "\n";
         return r.value("exit", 1) == 0 ? 0 : 1;

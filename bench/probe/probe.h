@@ -44,7 +44,9 @@ int childHeadless(double seconds, const std::string& out);
 /// restarts): resident size over time and the slowest frame outside loads.
 int childSession(long frames, const std::string& out);
 /// The same plan in the window for `seconds` of wall time, sampled every 10 s.
-int childWindowSession(double seconds, const std::string& out);
+/// `fps` is the stored frame rate (60, or 30 to save battery); the JSON adds
+/// the frame-to-frame intervals' p50 and p99.
+int childWindowSession(double seconds, int fps, const std::string& out);
 
 /// Runs this program as `args` in a child process, output to /dev/null, and
 /// returns the JSON it wrote, with "peak_rss_mb" and "exit" added.
