@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "engine/audio/engine_sound.h"
-#include "engine/audio/synth.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_file.h"
 #include "engine/input/drive_controls.h"
 #include "engine/render/particles.h"
 #include "engine/services/log.h"
@@ -25,13 +27,32 @@ struct SdlAudio::Mixer {
         bool loop = false;
         std::string clip;  // loops: the clip a source keeps playing
     };
+    // A loop mixed live: its level and its pitch (playback rate) glide toward
+    // targets set once a frame.
+    struct Live {
+        const std::vector<float>* samples = nullptr;
+        std::atomic<float> gain{0}, rate{1};
+        double at = 0;
+        float level = 0, speed = 1;
+
+        float next(float master) {
+            const float target = gain.load() * master;
+            level += (target - level) * 0.0006f;
+            speed += (rate.load() - speed) * 0.0008f;
+            if (level < 1e-4f || samples->empty()) return 0;
+            const std::size_t n = samples->size(), a = static_cast<std::size_t>(at);
+            const auto t = static_cast<float>(at - static_cast<double>(a));
+            const float v = (*samples)[a] + ((*samples)[(a + 1) % n] - (*samples)[a]) * t;
+            at += speed;
+            if (at >= static_cast<double>(n)) at -= static_cast<double>(n);
+            return v * level;
+        }
+    };
     std::mutex lock;
     std::vector<Voice> voices;
-    std::vector<float> bank[6];
-    // Live values the callback reads.
-    std::atomic<float> master{1}, humHz{0}, humGain{0}, rainGain{0};
-    std::size_t rainAt = 0;
-    float humPhase = 0, humLp = 0, humFreq = 40, humLevel = 0, rainLevel = 0;
+    std::vector<float> bank[SoundCount];
+    std::atomic<float> master{1};
+    Live engineLow, engineHigh, gravel, wind, rain;
 
     void mix(float* out, int frames) {
         std::fill(out, out + frames * 2, 0.0f);
@@ -49,27 +70,9 @@ struct SdlAudio::Mixer {
             std::erase_if(voices,
                           [](const Voice& v) { return !v.loop && v.at >= v.samples->size(); });
         }
-        const auto& rain = bank[static_cast<int>(Sound::Rain)];
-        const float targetHz = humHz.load(), targetHum = humGain.load() * m,
-                    targetRain = rainGain.load() * m;
         for (int i = 0; i < frames; ++i) {
-            // Glide toward the targets so pitch and level changes don't click.
-            humFreq += (targetHz - humFreq) * 0.0005f;
-            humLevel += (targetHum - humLevel) * 0.0008f;
-            rainLevel += (targetRain - rainLevel) * 0.0004f;
-            float s = 0;
-            if (humLevel > 1e-4f) {
-                humPhase += humFreq / SampleRate;
-                if (humPhase >= 1) humPhase -= 1;
-                const float saw = humPhase * 2 - 1;
-                const float pulse = std::sin(6.2831853f * humPhase) * 0.6f + saw * 0.4f;
-                humLp += (pulse - humLp) * 0.12f;
-                s += humLp * humLevel;
-            }
-            if (rainLevel > 1e-4f && !rain.empty()) {
-                s += rain[rainAt] * rainLevel;
-                rainAt = (rainAt + 1) % rain.size();
-            }
+            const float s = engineLow.next(m) + engineHigh.next(m) + gravel.next(m) +
+                            wind.next(m) + rain.next(m);
             out[2 * i] += s;
             out[2 * i + 1] += s;
         }
@@ -108,8 +111,15 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
         // on the first frame of every machine without a sound card.
         return nullptr;
     }
-    for (Sound s : {Sound::Click, Sound::Checkpoint, Sound::Complete, Sound::Fail, Sound::Rain})
-        a->mixer_->bank[static_cast<int>(s)] = synthesize(s);
+    Mixer& m = *a->mixer_;
+    for (int i = 0; i < SoundCount; ++i)
+        if (const std::string file = soundFile(static_cast<Sound>(i)); !file.empty())
+            m.bank[i] = loadSound(file);
+    m.engineLow.samples = &m.bank[static_cast<int>(Sound::EngineLow)];
+    m.engineHigh.samples = &m.bank[static_cast<int>(Sound::EngineHigh)];
+    m.gravel.samples = &m.bank[static_cast<int>(Sound::Gravel)];
+    m.wind.samples = &m.bank[static_cast<int>(Sound::Wind)];
+    m.rain.samples = &m.bank[static_cast<int>(Sound::Rain)];
     SDL_PauseAudioDevice(a->device_, 0);
     AudioOutput::current() = a.get();
     return a;
@@ -150,19 +160,43 @@ void SdlAudio::update() {
     m.master = Audio::volume();
     // Game time frozen (paused, level over): the engine and the rain fall silent.
     const bool running = Time::timeScale() > 0.01f;
-    if (auto* es = EngineSound::active(); es && running) {
-        const float t = std::clamp(es->speed() / std::max(1.0f, es->topSpeed), 0.0f, 1.0f);
-        const float throttle = DriveControls::throttle();
-        m.humHz = es->idleHz + (es->topHz - es->idleHz) * t + throttle * 8;
-        m.humGain = es->volume * (0.55f + 0.3f * t + 0.15f * throttle);
-    } else {
-        m.humGain = 0;
-    }
     float rain = 0;
     if (Engine::exists() && running)
         for (auto* r : Engine::current().all<ParticleRain>())
             if (r->isActiveAndEnabled()) rain = std::max(rain, r->volume);
-    m.rainGain = rain;
+    m.rain.gain = rain;
+    if (auto* es = EngineSound::active(); es && running) {
+        // The engine note: revs from the wheels' speed, raised by the throttle
+        // (a held pedal revs even when the wheels slip or stand); the low loop
+        // cross-fades into the high one as the revs climb, both pitched up.
+        const float t = std::clamp(es->speed() / std::max(1.0f, es->topSpeed), 0.0f, 1.0f);
+        const float throttle = DriveControls::throttle();
+        const float rev = std::clamp(t * 0.8f + throttle * 0.35f, 0.0f, 1.0f);
+        const float loud = es->volume * (0.7f + 0.3f * throttle);
+        m.engineLow.gain = loud * std::cos(rev * 1.5707963f);
+        m.engineHigh.gain = loud * std::sin(rev * 1.5707963f);
+        m.engineLow.rate = 0.8f + 0.7f * rev;
+        m.engineHigh.rate = 0.75f + 0.5f * rev;
+        // Tyres on the ground and the wind past the cab grow with speed; the
+        // wind blows harder in the rain.
+        m.gravel.gain = 0.5f * std::min(1.0f, t * 3);
+        m.gravel.rate = 0.8f + 0.4f * t;
+        m.wind.gain = 0.08f + 0.3f * t + 0.4f * rain;
+    } else {
+        m.engineLow.gain = 0;
+        m.engineHigh.gain = 0;
+        m.gravel.gain = 0;
+        m.wind.gain = rain * 0.4f;
+    }
+    // Thunder now and then while it rains.
+    if (rain > 0.05f && (thunderIn_ -= Time::unscaledDeltaTime()) <= 0) {
+        const auto& t = m.bank[static_cast<int>(Sound::Thunder)];
+        if (!t.empty()) {
+            std::lock_guard<std::mutex> g(m.lock);
+            m.voices.push_back({&t, 0, 0.6f * rain * Audio::volume(), false, ""});
+        }
+        thunderIn_ = 14.0f + static_cast<float>(std::rand() % 20);
+    }
     // A loop stops once no live source plays its clip.
     std::set<std::string> playing;
     if (Engine::exists())

@@ -1,9 +1,9 @@
 #pragma once
-// Sound through SDL audio: the clips the game plays are made in code at start
-// (a click, a checkpoint chime, a level-complete jingle, a fail sting, rain,
-// an engine hum) and picked by the clip's name. The engine hum follows the
-// live EngineSound's speed; rain plays while a ParticleRain is live; the
-// global volume applies to everything.
+// Sound through SDL audio: the clips the game plays are read from files at
+// start (sound_bank.h) and picked by the clip's name. The engine note follows
+// the live EngineSound's speed and the throttle; tyres on gravel and the wind
+// follow the speed; rain (with thunder now and then) plays while a
+// ParticleRain is live; the global volume applies to everything.
 #include <memory>
 
 #include "engine/audio/audio_source.h"
@@ -28,6 +28,7 @@ class SdlAudio : public AudioOutput {
     std::unique_ptr<Mixer> mixer_;
     unsigned device_ = 0;
     bool paused_ = false;
+    float thunderIn_ = 8;  ///< seconds of rain until the next thunder
 };
 
 }  // namespace engine::audio

@@ -1,9 +1,7 @@
-// The sounds made in code and which one a clip name stands for.
-#include "engine/audio/synth.h"
+// Which sound a clip name stands for.
+#include "engine/audio/sound_bank.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "engine/input/drive_controls.h"
 
@@ -27,23 +25,6 @@ TEST(SoundTest, ClipNamesPickTheirSound) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine::audio::soundFor(c.name, c.seconds), c.sound) << c.name;
-}
-
-TEST(SoundTest, EverySoundIsAudibleAndNeverClips) {
-    for (Sound s : {Sound::Click, Sound::Checkpoint, Sound::Complete, Sound::Fail, Sound::Rain}) {
-        const auto samples = engine::audio::synthesize(s);
-        ASSERT_GT(samples.size(), 1000u) << static_cast<int>(s);
-        float peak = 0;
-        for (float v : samples) {
-            ASSERT_TRUE(std::isfinite(v));
-            peak = std::max(peak, std::abs(v));
-        }
-        EXPECT_GT(peak, 0.05f) << static_cast<int>(s);
-        EXPECT_LE(peak, 1.0f) << static_cast<int>(s);
-    }
-    // The rain loops: its last sample runs into its first without a jump.
-    const auto rain = engine::audio::synthesize(Sound::Rain);
-    EXPECT_LT(std::abs(rain.back() - rain.front()), 0.1f);
 }
 
 TEST(DriveControlsTest, TheStrongestSourceSteersAndTheLargestPedalCounts) {
