@@ -7,10 +7,12 @@
 #include "core/scene_table.h"
 #include "engine/render/camera.h"
 #include "engine/render/textures.h"
+#include "engine/services/assets.h"
 #include "engine/services/log.h"
 #include "engine/services/system.h"
 #include "engine/services/value_file.h"
 #include "engine/ui/focus.h"
+#include "menu/credits.h"
 #include "menu/mian_menu.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
@@ -329,6 +331,36 @@ void Builder::buildSettings(GameObject* canvas) {
     bind(save, "OpenMain_4m_Setting");
     bind(save, "Show_Ads");
     save->addComponent<engine::KeyShortcut>();  // Esc leaves as Save does
+    p->setActive(false);
+    buildCredits(canvas, p);
+}
+
+void Builder::buildCredits(GameObject* canvas, GameObject* settings) {
+    auto* p = backdrop("CreditsPanel", canvas);
+    kit::pinTo(&text("Title", p, {}, "Credits", 48)->gameObject(), kit::pin::Top, {0, -20});
+    std::string list;
+    if (const auto md = engine::readAsset("CREDITS.md")) {
+        for (const auto& line : ccByCredits(*md)) list += line + "\n";
+    } else {
+        engine::Log::error("Credits: assets/CREDITS.md could not be read");
+    }
+    kit::text(s_, "CreditsText", p, {0, 10}, "Sounds and art by others, under CC-BY:\n" + list,
+              20, {1100, 440});
+    auto* back = button("CreditsBack", p, {}, "Back", {240, 80});
+    kit::pinTo(back, kit::pin::Bottom, {0, kEdge});
+    click(back);
+    back->addComponent<engine::KeyShortcut>();  // Esc goes back to the settings
+    back->getComponent<engine::Button>()->addListener([p, settings] {
+        p->setActive(false);
+        settings->setActive(true);
+    });
+    auto* open = button("CreditsButton", settings, {}, "Credits", {200, 80});
+    kit::pinTo(open, kit::pin::BottomLeft, {kEdge, kEdge});
+    click(open);
+    open->getComponent<engine::Button>()->addListener([p, settings] {
+        settings->setActive(false);
+        p->setActive(true);
+    });
     p->setActive(false);
 }
 

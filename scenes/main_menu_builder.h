@@ -95,6 +95,8 @@ class Builder {
     void buildMenu(engine::GameObject* canvas);
     void buildMain(engine::GameObject* canvas);
     void buildSettings(engine::GameObject* canvas);
+    /// The CC-BY credits, opened from the settings panel.
+    void buildCredits(engine::GameObject* canvas, engine::GameObject* settings);
     void buildMode(engine::GameObject* canvas);
     void buildLevels(engine::GameObject* canvas);
     void buildTime(engine::GameObject* canvas);
