@@ -47,6 +47,7 @@ std::optional<Range> rangeOf(const std::string& key) {
         {"Vehicle", {0, 3}},      {"R2_Buy", {0, 1}},
         {"R3_Buy", {0, 1}},       {"R4_Buy", {0, 1}},
         {"S1", {0, 1}},           {"CarNo", {0, 2}},
+        {"FrameRate", {30, 60}},
     };
     if (auto it = exact.find(key); it != exact.end()) return it->second;
     for (int i = 0; i <= 4; ++i)
