@@ -17,6 +17,7 @@
 
 #include "analytics/line_log.h"
 #include "engine/engine.h"
+#include "engine/portable/atomic_shared.h"
 #include "platform/analytics/analytics.h"
 
 class CloudSetup : public engine::Component {
@@ -26,7 +27,7 @@ class CloudSetup : public engine::Component {
     ~CloudSetup() override;
 
     /// The SDK's default app, set once the dependencies are ready.
-    std::atomic<std::shared_ptr<const platform::CloudApp>> app;
+    engine::AtomicShared<const platform::CloudApp> app;
     /// True once InitializeCloud has finished.
     std::atomic<bool> isCloudInitialized{false};
     /// Push topic; set in the scene before the scene starts.

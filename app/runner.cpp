@@ -496,30 +496,48 @@ int Runner::run(const std::string& scriptPath) {
 }
 
 int Runner::runText(const std::string& text, bool closingLine) {
+    begin(text, closingLine);
+    for (;;)
+        if (auto code = step()) return *code;
+}
+
+void Runner::begin(const std::string& text, bool closingLine) {
+    script_.clear();
     std::istringstream in(text);
     std::string line;
+    while (std::getline(in, line)) script_.push_back(std::move(line));
+    next_ = 0;
     currentLine = 0;
-    long quitLine = 0;  // the line after which the game had asked to quit
+    quitLine_ = 0;
+    closingLine_ = closingLine;
+}
+
+std::optional<int> Runner::step() {
     try {
-        while (std::getline(in, line)) {
-            ++currentLine;
-            std::vector<Word> words = splitLine(line);
-            if (words.empty()) continue;
-            try {
-                execute(words);
-            } catch (const engine::ValueError& e) {
-                throw ScriptError(e.what());
+        while (next_ < script_.size()) {
+            currentLine = static_cast<long>(next_) + 1;
+            std::vector<Word> words = splitLine(script_[next_]);
+            if (!words.empty()) {
+                try {
+                    execute(words);
+                } catch (const engine::ValueError& e) {
+                    throw ScriptError(e.what());
+                }
+                if (engine::App::quitRequested() && quitLine_ == 0) quitLine_ = currentLine;
             }
-            if (engine::App::quitRequested() && quitLine == 0) quitLine = currentLine;
+            ++next_;
+            if (!words.empty()) return std::nullopt;
         }
-        if (quitLine > 0) out_ << "runner: the game quit at line " << quitLine << "\n";
+        if (quitLine_ > 0) out_ << "runner: the game quit at line " << quitLine_ << "\n";
+    } catch (const Yield&) {
+        return std::nullopt;  // the same line again on the next call
     } catch (const GameQuit&) {
         // As in a window, the app ends after the frame that quit: what the
         // script says up to the next frame still holds, nothing after it.
-        if (quitLine == 0 || quitLine == currentLine)
+        if (quitLine_ == 0 || quitLine_ == currentLine)
             out_ << "runner: the game quit at line " << currentLine << "; the script stops there\n";
         else
-            out_ << "runner: the game quit at line " << quitLine << "; the script stops at line "
+            out_ << "runner: the game quit at line " << quitLine_ << "; the script stops at line "
                  << currentLine << ", the first to run a frame after it\n";
     } catch (const ExpectFailed& e) {
         out_ << "FAIL line " << currentLine << ": " << e.what() << "\n";
@@ -530,7 +548,7 @@ int Runner::runText(const std::string& text, bool closingLine) {
         out_.flush();
         return 2;
     }
-    if (closingLine) out_ << passed_ << " passed, 0 failed\n";
+    if (closingLine_) out_ << passed_ << " passed, 0 failed\n";
     out_.flush();
     return 0;
 }

@@ -4,6 +4,7 @@
 // tools rely on; see the project's scenario documentation.
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,10 @@ struct Word {
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+/// Thrown by a command that has to let the host's event loop run before it
+/// can go on (the page's network answers arrive only between its turns):
+/// step() returns and runs the same line again on its next call.
+struct Yield {};
 /// A failed expectation: the run ends with exit 1.
 struct ExpectFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -75,6 +80,10 @@ class Runner {
     /// Plays script text; without `closingLine` the "N passed" line is left
     /// out (the autopilot says what happened instead).
     int runText(const std::string& text, bool closingLine = true);
+    /// Plays script text a command at a time, for a host with its own loop
+    /// (the browser page): begin(), then step() until it returns the exit code.
+    void begin(const std::string& text, bool closingLine = true);
+    std::optional<int> step();
 
     // For command files --------------------------------------------------------
     engine::Engine& engine() { return engine_; }
@@ -133,6 +142,10 @@ class Runner {
     engine::Value lastResult_;
     std::vector<std::function<void()>> frameHooks_;
     std::map<std::string, std::string> notes_;
+    std::vector<std::string> script_;
+    std::size_t next_ = 0;
+    long quitLine_ = 0;  // the line after which the game had asked to quit
+    bool closingLine_ = true;
 };
 
 /// Splits a script line into words (blanks, double quotes, \n \" \\ escapes).

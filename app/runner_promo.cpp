@@ -34,23 +34,42 @@ const Command web("web", [](Runner& r, const std::vector<Word>& a) {
     if (a.empty() || a[0].text != "settle")
         throw ScriptError("usage: web settle [S] | web internet yes|no");
     const double limit = a.size() > 1 ? Runner::number(a[1]) : 30.0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    using Clock = std::chrono::steady_clock;
+    // The deadline and the quiet frames so far outlive a yield to the page.
+    auto& started = r.notes()["web settle started"];
+    auto& quietSoFar = r.notes()["web settle quiet"];
+    if (started.empty())
+        started = std::to_string(Clock::now().time_since_epoch().count()), quietSoFar = "0";
+    const auto until = Clock::time_point(Clock::duration(std::stoll(started))) +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     // While a transfer runs no frame passes: game time waits for the network
     // as if it answered at once. A finished download may start the next one
     // on a later frame, hence a few quiet frames before giving back.
-    int quiet = 0;
+    int quiet = std::stoi(quietSoFar);
     while (quiet < 3) {
-        if (std::chrono::steady_clock::now() > until)
+        if (Clock::now() > until) {
+            started.clear();
             r.fail("web settle: " + std::to_string(engine::Web::inFlight()) +
                    " request(s) still in flight");
+        }
+#ifdef __EMSCRIPTEN__
+        // The page's answers arrive only between its turns; its background
+        // work runs as main-thread tasks, so frames carry it on.
+        if (engine::Web::inFlight() > 0 && engine::Web::answered() == 0) {
+            quietSoFar = std::to_string(quiet);
+            throw Yield{};
+        }
+#else
         if ((engine::Web::inFlight() > 0 && engine::Web::answered() == 0) ||
             engine::Background::running() > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
+#endif
         quiet = engine::Web::inFlight() == 0 && engine::Background::inFlight() == 0 ? quiet + 1 : 0;
         r.frames(1);
     }
+    started.clear();
 });
 
 const Command data("data", [](Runner&, const std::vector<Word>& a) {

@@ -1,6 +1,16 @@
 function(tractor_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wno-missing-field-initializers)
+  # GCC's spelling; clang (the browser build's, and fuzzing's) has no such option.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
+  if(EMSCRIPTEN)
+    # Its libc++ has coroutines only as the TS (engine/portable/coroutine.h),
+    # and EM_ASM's JavaScript names its arguments $0, $1, ...
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine
+      -Wno-dollar-in-identifier-extension)
+  endif()
   if(TRACTOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -148,6 +148,10 @@ void SdlAudio::play(const AudioClip& clip, float volume, bool loop) {
     if (mixer_->voices.size() > 24) mixer_->voices.erase(mixer_->voices.begin());
 }
 
+void SdlAudio::pause(bool paused) {
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudio::update() {
     // Held (an ad or another app covers the game): the device stops where it
     // is and plays on from there afterwards.

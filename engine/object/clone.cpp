@@ -104,7 +104,8 @@ GameObject* instantiate(const GameObject& original, GameObject* parent) {
     for (const GameObject* from : tree) {
         GameObject* to = map.copies_[from];
         for (auto& c : from->components()) {
-            auto it = copiers().find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            auto it = copiers().find(std::type_index(typeid(component)));
             if (it == copiers().end()) {
                 missing.insert(std::string(c->className()));
                 continue;

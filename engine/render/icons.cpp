@@ -21,7 +21,6 @@ constexpr int S = 128;
 constexpr float C = S / 2.0f;
 constexpr float kPi = 3.14159265f;
 const vec4 W{1, 1, 1, 1};
-const vec4 Hole{0, 0, 0, 0};
 
 vec2 polar(vec2 c, float r, float a) {
     return c + vec2(std::cos(a), std::sin(a)) * r;

@@ -21,7 +21,7 @@ using glm::vec4;
 constexpr float kPi = 3.14159265358979f;
 
 const vec3 kWood{0.55f, 0.38f, 0.22f}, kBark{0.36f, 0.25f, 0.15f}, kLeaf{0.22f, 0.48f, 0.16f},
-    kDark{0.12f, 0.12f, 0.13f}, kGrey{0.55f, 0.56f, 0.58f}, kWhite{0.95f, 0.95f, 0.95f};
+    kDark{0.12f, 0.12f, 0.13f}, kWhite{0.95f, 0.95f, 0.95f};
 
 void primitive(MeshBuilder& b, std::string_view n) {
     using namespace meshes;

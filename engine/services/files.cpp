@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/services/data_folder.h"
+#include "engine/services/durable.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -143,17 +144,24 @@ std::optional<std::vector<std::uint8_t>> Files::readBytes(std::string_view name)
 }
 
 bool Files::writeText(std::string_view name, std::string_view text) {
-    return writeAll(name, text.data(), text.size());
+    if (!writeAll(name, text.data(), text.size())) return false;
+    durable::folderChanged();
+    return true;
 }
 
 bool Files::writeBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
-    return writeAll(name, bytes.data(), bytes.size());
+    if (!writeAll(name, bytes.data(), bytes.size())) return false;
+    durable::folderChanged();
+    return true;
 }
 
 bool Files::remove(std::string_view name) {
     std::string p = fullPath(name, "delete");
     if (p.empty()) return false;
-    if (::unlink(p.c_str()) == 0 || errno == ENOENT) return true;
+    if (::unlink(p.c_str()) == 0 || errno == ENOENT) {
+        durable::folderChanged();
+        return true;
+    }
     Log::error("Files: cannot delete " + p + ": " + std::strerror(errno));
     return false;
 }

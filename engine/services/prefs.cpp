@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/portable/float_text.h"
+#include "engine/services/durable.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs_file.h"
 
@@ -455,12 +457,6 @@ void store(const std::string& key, const Value& v) {
     flush(s);
 }
 
-std::string floatText(float f) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 bool Prefs::open(const std::string& path) {
@@ -528,10 +524,12 @@ float Prefs::getFloat(const std::string& key) {
 
 void Prefs::setInt(const std::string& key, int value) {
     store(key, {kKindInt, value, 0.0f});
+    durable::valueWritten(key, "int " + std::to_string(value));
 }
 
 void Prefs::setFloat(const std::string& key, float value) {
     store(key, {kKindFloat, 0, value});
+    durable::valueWritten(key, "float " + floatText(value));
 }
 
 std::vector<std::pair<std::string, std::string>> Prefs::dump() {

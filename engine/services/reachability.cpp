@@ -1,8 +1,12 @@
 #include "engine/services/reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <atomic>
 
@@ -13,6 +17,12 @@ constexpr int kSystem = -1;
 std::atomic<int> fixedAnswer{static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork)};
 
 NetworkReachability askSystem() {
+#ifdef __EMSCRIPTEN__
+    // The page sees only what the browser says of its connection.
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; })
+               ? NetworkReachability::ReachableViaLocalAreaNetwork
+               : NetworkReachability::NotReachable;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool found = false;
@@ -26,6 +36,7 @@ NetworkReachability askSystem() {
     freeifaddrs(list);
     return found ? NetworkReachability::ReachableViaLocalAreaNetwork
                  : NetworkReachability::NotReachable;
+#endif
 }
 
 }  // namespace

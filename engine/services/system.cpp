@@ -1,13 +1,17 @@
 #include "engine/services/system.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <thread>
 
-#include "engine/services/log.h"
-
 extern char** environ;
+#endif
+
+#include "engine/services/log.h"
 
 namespace engine {
 
@@ -21,6 +25,11 @@ void App::openURL(const std::string& url) {
         Log::error("Refused to open " + url);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In the page a link opens in a new tab, cut off from the game's page
+    // (no opener, no referrer).
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+#else
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
@@ -34,6 +43,7 @@ void App::openURL(const std::string& url) {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+#endif
 }
 
 void App::quit() {

@@ -1,9 +1,16 @@
 #include "engine/services/web.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include <cstdio>
+#else
+#include <curl/curl.h>
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -65,8 +72,21 @@ ReachState& reachState() {
 /// The host of url as curl itself reads it (user info, port and brackets
 /// taken off, lower case), or "" when curl cannot read the URL.
 std::string hostOf(const std::string& url) {
-    CURLU* u = curl_url();
     std::string host;
+#ifdef __EMSCRIPTEN__
+    // The page has no curl to parse with: the authority between "://" and
+    // the path, less any user part and port.
+    const auto start = url.find("://");
+    if (start != std::string::npos) {
+        std::string authority = url.substr(start + 3, url.find_first_of("/?#", start + 3) - start - 3);
+        if (const auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+        if (!authority.empty() && authority.front() == '[')
+            host = authority.substr(0, authority.find(']') + 1);
+        else
+            host = authority.substr(0, authority.find(':'));
+    }
+#else
+    CURLU* u = curl_url();
     char* part = nullptr;
     if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
         curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
@@ -74,6 +94,7 @@ std::string hostOf(const std::string& url) {
         curl_free(part);
     }
     curl_url_cleanup(u);
+#endif
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
     for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -92,6 +113,7 @@ bool isLoopback(const std::string& host) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
 bool isLoopback(const sockaddr* a) {
     if (a->sa_family == AF_INET)
         return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
@@ -99,6 +121,7 @@ bool isLoopback(const sockaddr* a) {
         return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr);
     return false;
 }
+#endif
 
 /// The URL as a log line may show it: control bytes become %XX, so a URL
 /// from a server cannot start a line of its own.
@@ -137,6 +160,7 @@ std::optional<std::string> refusal(const std::string& url) {
 }  // namespace
 
 /// The network thread: one curl multi handle runs every transfer at once.
+#ifndef __EMSCRIPTEN__
 struct WebWorker {
     struct Transfer {
         std::shared_ptr<WebRequest> request;
@@ -295,6 +319,66 @@ struct WebWorker {
         }
     }
 };
+
+#else
+/// In the page the browser's own fetch runs the transfers (there is no
+/// thread to give them); its callbacks come between frames on the main
+/// thread and hand the answer on through the same queue as natively, so it
+/// reaches the game at the start of the next frame. The browser follows
+/// redirects itself and refuses plain http under an https page; the size cap
+/// is checked once the body is in.
+struct WebWorker {
+    struct Transfer {
+        std::shared_ptr<WebRequest> request;
+        std::shared_ptr<FlightGuard> guard;
+        WebOptions options;
+        // Unused here: the browser follows redirects itself, where a page
+        // cannot see each hop.
+        bool loopbackOnly = false;
+    };
+
+    static void apply(WebRequest& r, Answer&& a) {
+        r.error_ = std::move(a.error);
+        r.body_ = std::move(a.body);
+        r.status_ = a.status;
+        r.done_ = true;
+    }
+
+    static void finish(emscripten_fetch_t* f, bool ok) {
+        std::unique_ptr<Transfer> t(static_cast<Transfer*>(f->userData));
+        Answer a;
+        a.status = f->status;
+        if (f->totalBytes > t->options.maxBytes || f->numBytes > t->options.maxBytes) {
+            a.error = "response larger than " + std::to_string(t->options.maxBytes) + " bytes";
+        } else if (f->status == 0) {
+            // The browser tells a page no more than that the request failed
+            // (refused, unreachable, blocked by its origin rules, timed out):
+            // the same class of failure curl reports as this.
+            a.error = "Couldn't connect to server";
+        } else if (f->status >= 400 || !ok) {
+            a.error = "HTTP error " + std::to_string(f->status);
+        } else {
+            a.body.assign(f->data, static_cast<std::size_t>(f->numBytes));
+        }
+        emscripten_fetch_close(f);
+        deliver(std::move(t->request), std::move(t->guard), std::move(a), &WebWorker::apply);
+    }
+
+    void add(std::unique_ptr<Transfer> t) {
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = static_cast<unsigned>(t->options.totalTimeout * 1000);
+        attr.onsuccess = [](emscripten_fetch_t* f) { finish(f, true); };
+        attr.onerror = [](emscripten_fetch_t* f) { finish(f, false); };
+        attr.userData = t.get();
+        const std::string url = t->request->url();
+        t.release();
+        emscripten_fetch(&attr, url.c_str());
+    }
+};
+#endif
 
 namespace {
 WebWorker& worker() {

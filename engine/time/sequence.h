@@ -5,7 +5,7 @@
 //   Sequence GamePlay::TimerCo() {
 //       while (LevelTime > 0) { co_await wait(1.0f); ... }
 //   }
-#include <coroutine>
+#include "engine/portable/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,14 +23,14 @@ class Sequence {
     struct promise_type {
         SequenceRun* run = nullptr;
         Sequence get_return_object() {
-            return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Sequence{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     explicit Sequence(Handle h) : h_(h) {}
     Sequence(Sequence&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }

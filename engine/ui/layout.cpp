@@ -11,17 +11,26 @@ Insets& insets() {
     static Insets i;
     return i;
 }
+Insets& displayInsets() {
+    static Insets i;
+    return i;
+}
 }  // namespace
 
 void setSafeInsets(const Insets& i) {
     insets() = i;
 }
+void setDisplayInsets(const Insets& i) {
+    displayInsets() = i;
+}
 Insets safeInsets() {
-    return insets();
+    const Insets &a = insets(), &d = displayInsets();
+    return {std::max(a.left, d.left), std::max(a.right, d.right), std::max(a.top, d.top),
+            std::max(a.bottom, d.bottom)};
 }
 
 Rect safeArea(glm::vec2 screen) {
-    const Insets& i = insets();
+    const Insets i = safeInsets();
     Rect r{{std::max(0.0f, i.left), std::max(0.0f, i.bottom)},
            {screen.x - std::max(0.0f, i.right), screen.y - std::max(0.0f, i.top)}};
     // Insets never take more than half the screen, so widgets always have room.

@@ -40,6 +40,11 @@ struct Insets {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 void setSafeInsets(const Insets& insets);
+/// The display's own insets (a notch, rounded corners; in the page, the
+/// browser's safe-area insets), in screen pixels. Widgets keep clear of the
+/// larger of these and the ones set above, edge by edge.
+void setDisplayInsets(const Insets& insets);
+/// What widgets keep clear of: the larger of both kinds along each edge.
 Insets safeInsets();
 /// The part of a screen of `screen` pixels widgets are laid out in.
 Rect safeArea(glm::vec2 screen);

@@ -4,12 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/input/drive_controls.h"
 #include "engine/ui/drive_widgets.h"
 #include "engine/window/window.h"
 
 namespace engine::window {
+
+namespace {
+std::optional<glm::vec3>& deviceTilt() {
+    static std::optional<glm::vec3> t;
+    return t;
+}
+}  // namespace
+
+void WindowInput::setDeviceTilt(glm::vec3 g) {
+    deviceTilt() = g;
+}
 
 namespace {
 constexpr float kG = 9.80665f;
@@ -343,7 +355,9 @@ void WindowInput::endEvents() {
     }
 
     glm::vec3 tilt(0, -1, 0);
-    if (accel_) {
+    if (deviceTilt()) {
+        tilt = *deviceTilt();
+    } else if (accel_) {
         float d[3] = {0, 0, 0};
         if (SDL_SensorGetData(accel_, d, 3) == 0) tilt = glm::vec3(d[0], d[1], d[2]) / kG;
     } else if (s.x > 0) {

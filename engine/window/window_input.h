@@ -45,6 +45,9 @@ class WindowInput {
     /// After the frame's events: publishes touches and tilt for the next frame.
     void endEvents();
     void setFilter(PointerFilter* f) { filter_ = f; }
+    /// A tilt reading from outside SDL (the browser's device motion), in g
+    /// along the screen's axes; it stands in for the accelerometer from now on.
+    static void setDeviceTilt(glm::vec3 g);
 
     ui::PointerRouter& router() { return router_; }
     ui::KeyboardFocus& focus() { return focus_; }

@@ -448,10 +448,16 @@ bool LocalMobileAds::grantReward() {
     const bool worker = state_->config.rewardOnWorkerThread;
     state_->event([onReward, worker] {
         Reward reward{"coins", 1};
+#ifndef __EMSCRIPTEN__
         if (worker)
             std::thread([&] { onReward(reward); }).join();
         else
             onReward(reward);
+#else
+        // A page has one thread: the SDK's answer comes on it.
+        (void)worker;
+        onReward(reward);
+#endif
     });
     return true;
 }

@@ -124,8 +124,13 @@ Task<DependencyStatus> LocalCloud::checkAndFixDependencies() {
         // there as they would with a real SDK. The main thread waits for it:
         // the continuation is short, and waiting keeps headless runs
         // reproducible (log order, no thread left behind at exit).
+#ifndef __EMSCRIPTEN__
         std::thread worker([&source, status] { source.complete(status); });
         worker.join();
+#else
+        // A page has no worker thread: the check ends as a main-thread task.
+        source.complete(status);
+#endif
     });
     return source.task();
 }
