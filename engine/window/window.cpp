@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -86,7 +89,13 @@ Window::~Window() {
 
 glm::ivec2 Window::drawableSize() const {
     int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas itself (its pixel ratio times a resolution
+    // scale); SDL only knows the size it last set.
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
     SDL_GL_GetDrawableSize(window_, &w, &h);
+#endif
     return {w, h};
 }
 

@@ -281,7 +281,8 @@ async function pictures(browser) {
   const page = await open(browser, `${base}index.html?data=pictures`);
   try {
     if (!(await waitScene(page, 1))) throw new Error('the main menu never opened');
-    await sleep(3000);
+    await closeAds(page);
+    await sleep(1500);
     await page.screenshot({ path: path.join(dir, 'web_main_menu.png') });
     await intoLevel(page);
     const gas = await centre(page, 'GasButton');
