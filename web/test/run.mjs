@@ -112,6 +112,20 @@ async function waitScene(page, n, ms = 20000) {
   return false;
 }
 
+/// From the splash to the main menu as a player gets there: the launch ad
+/// holds the splash until it is closed, so close it once it shows.
+async function toMenu(page, ms = 30000) {
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    if (await waitScene(page, 1, 300)) {
+      await closeAds(page, 1500);
+      return true;
+    }
+    await closeAds(page, 300);
+  }
+  return false;
+}
+
 /// The centre of the active object `name` in CSS pixels, once it shows.
 async function centre(page, name, ms = 10000) {
   const until = Date.now() + ms;
@@ -160,10 +174,15 @@ async function closeAds(page, ms = 8000) {
 }
 
 async function intoLevel(page) {
-  if (!(await waitScene(page, 1))) throw new Error('the main menu never opened');
-  await closeAds(page);
+  if (!(await toMenu(page))) throw new Error('the main menu never opened');
   for (const b of ['PlayButton', 'GaragePlay', 'Mode0', 'Level0', 'Time1', 'Weather1']) await tap(page, b);
-  if (!(await waitScene(page, 2, 30000))) throw new Error('the level never loaded');
+  // The loading cover's and the launch's ads hold the way in until closed.
+  let loaded = false;
+  for (let i = 0; i < 20 && !loaded; i++) {
+    await closeAds(page, 1000);
+    loaded = await waitScene(page, 2, 1000);
+  }
+  if (!loaded) throw new Error('the level never loaded');
   // The level opens behind an interstitial.
   await closeAds(page, 5000);
   await sleep(500);
@@ -223,8 +242,7 @@ async function reload() {
     const lines = [];
     const page = await open(browser, `${base}index.html?data=reload`, { lines });
     try {
-      if (!(await waitScene(page, 1))) throw new Error('the main menu never opened');
-      await closeAds(page); // the app-open ad
+      if (!(await toMenu(page))) throw new Error('the main menu never opened');
       const before = Number(await query(page, 'prefs TotalCoins'));
       await tap(page, 'MainFreeCoins');
       // The rewarded video pays once its countdown has run.
@@ -242,7 +260,7 @@ async function reload() {
   const lines = [];
   const page = await open(browser, `${base}index.html?data=reload`, { lines });
   try {
-    if (!(await waitScene(page, 1))) throw new Error('the main menu never opened again');
+    if (!(await toMenu(page))) throw new Error('the main menu never opened again');
     const after = Number(await query(page, 'prefs TotalCoins'));
     const shown = await query(page, 'text CoinText');
     if (after === coins && coins > 0 && shown === String(coins))
@@ -280,8 +298,7 @@ async function pictures(browser) {
   const dir = path.join(root, 'docs/pictures');
   const page = await open(browser, `${base}index.html?data=pictures`);
   try {
-    if (!(await waitScene(page, 1))) throw new Error('the main menu never opened');
-    await closeAds(page);
+    if (!(await toMenu(page))) throw new Error('the main menu never opened');
     await sleep(1500);
     await page.screenshot({ path: path.join(dir, 'web_main_menu.png') });
     await intoLevel(page);
