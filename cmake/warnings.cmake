@@ -7,9 +7,12 @@ function(tractor_warnings target)
   endif()
   if(EMSCRIPTEN)
     # Its libc++ has coroutines only as the TS (engine/portable/coroutine.h),
-    # and EM_ASM's JavaScript names its arguments $0, $1, ...
+    # and EM_ASM's JavaScript names its arguments $0, $1, ... Its clang also
+    # reports file-local constants left unused, which GCC (the desktop build,
+    # where such warnings are kept) does not: the page should not stop on them.
     target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine
-      -Wno-dollar-in-identifier-extension)
+      -Wno-dollar-in-identifier-extension -Wno-unused-const-variable
+      -Wno-unknown-warning-option)  # pragmas naming GCC-only warnings
   endif()
   if(TRACTOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
