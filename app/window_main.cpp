@@ -190,10 +190,16 @@ struct Page {
         }
     }
 
+    double lastStart = 0;
+
     void frame() {
         if (hidden) return;
-        fitCanvas();
+        // The browser calls once a display refresh; the stored frame rate
+        // (30 saves a phone's battery) lets every other call pass.
         const double start = emscripten_get_now();
+        if (start - lastStart < framePeriod() * 1000 - 4) return;
+        lastStart = start;
+        fitCanvas();
         const bool going = session->step();
         const double end = emscripten_get_now();
         const int scene = session->engine.scene() ? session->engine.scene()->index() : -1;

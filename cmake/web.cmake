@@ -30,6 +30,8 @@ function(tractor_web_library name)
     INTERFACE_INCLUDE_DIRECTORIES "${incs}" INTERFACE_COMPILE_DEFINITIONS "${L_DEFINES}")
 endfunction()
 
+# Header-only pieces (stb's, found natively in /usr/include) for every target.
+include_directories(SYSTEM "${P}/include")
 tractor_web_library(SQLite::SQLite3 LIBS sqlite3 INCLUDES include)
 # tinygltf is one header, compiled into the engine (Debian's, linked by web-deps).
 set(TINYGLTF_INCLUDE_DIR "${P}/include/tinygltf")
