@@ -38,8 +38,15 @@ Window::Window(const Options& o) {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     if (x && *x && !(w && *w)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+    // A display that is set but did not answer is asked again for a moment:
+    // a busy X server (a test machine at full load) can refuse a connection
+    // that succeeds a few hundred milliseconds later.
+    const bool displaySet = (x && *x) || (w && *w);
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+        if (!displaySet || attempt == 5)
+            throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+        SDL_Delay(200);
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
