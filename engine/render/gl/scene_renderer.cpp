@@ -52,16 +52,6 @@ GLint loc(GLuint prog, const char* name) {
     return glGetUniformLocation(prog, name);
 }
 
-// One mesh part to draw, gathered first so opaque and translucent can be ordered.
-struct Item {
-    const MeshData* mesh;
-    std::uint32_t first, count;
-    const Material* material;  // null: built-in colours only
-    glm::mat4 model;
-    float stretchV;
-    float distance;
-};
-
 float hash01(std::uint32_t i, std::uint32_t salt) {
     std::uint32_t h = i * 2654435761u ^ salt * 2246822519u;
     h = (h ^ (h >> 15)) * 2246822519u;
@@ -70,6 +60,20 @@ float hash01(std::uint32_t i, std::uint32_t salt) {
 }
 
 }  // namespace
+
+// One mesh part to draw, gathered first so opaque and translucent can be ordered.
+struct SceneRenderer::Item {
+    const MeshData* mesh;
+    std::uint32_t first, count;
+    const Material* material;  // null: built-in colours only
+    glm::mat4 model;
+    float stretchV;
+    float distance;
+};
+
+struct SceneRenderer::DrawList {
+    std::vector<Item> opaque, translucent;
+};
 
 SceneRenderer::SceneRenderer() {
     meshProgram_ = program(shaders::meshVertex, shaders::meshFragment);
@@ -90,6 +94,12 @@ SceneRenderer::SceneRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     groundMesh_ = buildMesh(meshes::Ground);
+    const GLuint p = meshProgram_;
+    meshUniforms_ = {loc(p, "uModel"),    loc(p, "uNormalMat"), loc(p, "uColor"),
+                     loc(p, "uUvScale"),  loc(p, "uUvOffset"),  loc(p, "uWorldUV"),
+                     loc(p, "uStretchV"), loc(p, "uEmissive"),  loc(p, "uEmission"),
+                     loc(p, "uWater"),    loc(p, "uLayers"),    loc(p, "uTile2"),
+                     loc(p, "uWorldTile")};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -166,16 +176,50 @@ void SceneRenderer::drawSky(const Camera* cam, const Environment& env, glm::ivec
 
 FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     FrameStats st;
-    glViewport(0, 0, viewport.x, viewport.y);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     static const Environment defaults;
     const Environment* envp = Environment::active();
     const Environment& env = envp ? *envp : defaults;
     Camera* cam = Camera::active();
 
+    clearTarget(cam, env, viewport, st);
+    if (!cam || !Engine::exists()) return st;
+
+    const float aspect = static_cast<float>(viewport.x) / std::max(1, viewport.y);
+    const glm::mat4 viewProj = cam->projection(aspect) * cam->view();
+    const glm::vec3 camPos = cam->transform().position();
+
+    DrawList list;
+    gatherItems(viewProj, camPos, list);
+    setFrameUniforms(*cam, env, viewProj, seconds);
+    setLamps();
+
+    // Our world is left-handed and the view flips z, so front faces wind clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (const auto& it : list.opaque) drawItem(it, 1, st);
+    drawTerrains(st);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& it : list.translucent) drawItem(it, 1, st);
+    drawRain(*cam, viewProj, seconds, st);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    textures_.collect();
+    return st;
+}
+
+void SceneRenderer::clearTarget(const Camera* cam, const Environment& env, glm::ivec2 viewport,
+                                FrameStats& st) {
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     if (cam && cam->clear == Camera::Clear::SolidColor) {
         glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -183,14 +227,10 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
         glClear(GL_DEPTH_BUFFER_BIT);
         drawSky(cam, env, viewport, st);
     }
-    if (!cam || !Engine::exists()) return st;
+}
 
-    const float aspect = static_cast<float>(viewport.x) / std::max(1, viewport.y);
-    const glm::mat4 viewProj = cam->projection(aspect) * cam->view();
-    const glm::vec3 camPos = cam->transform().position();
+void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, DrawList& list) {
     const Frustum frustum(viewProj);
-
-    std::vector<Item> opaque, translucent;
     for (auto* r : Engine::current().all<Renderer>()) {
         if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
         auto mesh = buildMesh(r->mesh);
@@ -216,17 +256,20 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
             if (part.count == 0) continue;
             const Material* mat = k < r->materials.size() ? r->materials[k].get() : nullptr;
             Item it{mesh.get(), part.first, part.count, mat, model, stretch, dist};
-            (mesh->translucent ? translucent : opaque).push_back(it);
+            (mesh->translucent ? list.translucent : list.opaque).push_back(it);
         }
     }
     // Fewer state changes: group by mesh and material.
-    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    std::sort(list.opaque.begin(), list.opaque.end(), [](const Item& a, const Item& b) {
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
     });
-    std::sort(translucent.begin(), translucent.end(),
+    std::sort(list.translucent.begin(), list.translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+}
 
-    GLuint p = meshProgram_;
+void SceneRenderer::setFrameUniforms(const Camera& cam, const Environment& env,
+                                     const glm::mat4& viewProj, double seconds) {
+    const GLuint p = meshProgram_;
     glUseProgram(p);
     glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(loc(p, "uSunDir"), 1, glm::value_ptr(env.sunDirection));
@@ -235,79 +278,72 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(env.ambientColor));
     glUniform3fv(loc(p, "uSky"), 1, glm::value_ptr(env.skyColor));
     glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fogColor));
-    const bool fog = env.fog && cam->fog;
+    const bool fog = env.fog && cam.fog;
     glUniform2f(loc(p, "uFogRange"), fog ? env.fogStart : 0.0f, fog ? env.fogEnd : 0.0f);
-    glUniform3fv(loc(p, "uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(loc(p, "uCamPos"), 1, glm::value_ptr(cam.transform().position()));
     glUniform1f(loc(p, "uTime"), static_cast<float>(seconds));
     glUniform1i(loc(p, "uTex"), 0);
     glUniform1i(loc(p, "uTex2"), 1);
     glUniform1f(loc(p, "uWorldTile"), kWorldTileMetres);
-    {
-        // The first few live lamps light the world.
-        glm::vec3 pos[Lamp::kMostDrawn], dir[Lamp::kMostDrawn], colour[Lamp::kMostDrawn];
-        float range[Lamp::kMostDrawn], cosCone[Lamp::kMostDrawn];
-        int n = 0;
-        for (auto* lamp : Engine::current().all<Lamp>()) {
-            if (n == Lamp::kMostDrawn) break;
-            if (!lamp->isActiveAndEnabled()) continue;
-            pos[n] = lamp->transform().position();
-            dir[n] = glm::normalize(lamp->transform().forward());
-            colour[n] = lamp->color * lamp->intensity;
-            range[n] = std::max(1.0f, lamp->range);
-            cosCone[n] = std::cos(glm::radians(std::clamp(lamp->angle, 1.0f, 89.0f)));
-            ++n;
-        }
-        glUniform1i(loc(p, "uLampCount"), n);
-        if (n > 0) {
-            glUniform3fv(loc(p, "uLampPos"), n, glm::value_ptr(pos[0]));
-            glUniform3fv(loc(p, "uLampDir"), n, glm::value_ptr(dir[0]));
-            glUniform3fv(loc(p, "uLampColor"), n, glm::value_ptr(colour[0]));
-            glUniform1fv(loc(p, "uLampRange"), n, range);
-            glUniform1fv(loc(p, "uLampCos"), n, cosCone);
-        }
+}
+
+void SceneRenderer::setLamps() {
+    // The first few live lamps light the world.
+    const GLuint p = meshProgram_;
+    glm::vec3 pos[Lamp::kMostDrawn], dir[Lamp::kMostDrawn], colour[Lamp::kMostDrawn];
+    float range[Lamp::kMostDrawn], cosCone[Lamp::kMostDrawn];
+    int n = 0;
+    for (auto* lamp : Engine::current().all<Lamp>()) {
+        if (n == Lamp::kMostDrawn) break;
+        if (!lamp->isActiveAndEnabled()) continue;
+        pos[n] = lamp->transform().position();
+        dir[n] = glm::normalize(lamp->transform().forward());
+        colour[n] = lamp->color * lamp->intensity;
+        range[n] = std::max(1.0f, lamp->range);
+        cosCone[n] = std::cos(glm::radians(std::clamp(lamp->angle, 1.0f, 89.0f)));
+        ++n;
     }
-    const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"),
-                uColor = loc(p, "uColor"), uScale = loc(p, "uUvScale"),
-                uOffset = loc(p, "uUvOffset"), uWorldUV = loc(p, "uWorldUV"),
-                uStretch = loc(p, "uStretchV"), uEmissive = loc(p, "uEmissive"),
-                uEmission = loc(p, "uEmission"), uWater = loc(p, "uWater"),
-                uLayers = loc(p, "uLayers"), uTile2 = loc(p, "uTile2"),
-                uTile = loc(p, "uWorldTile");
+    glUniform1i(loc(p, "uLampCount"), n);
+    if (n > 0) {
+        glUniform3fv(loc(p, "uLampPos"), n, glm::value_ptr(pos[0]));
+        glUniform3fv(loc(p, "uLampDir"), n, glm::value_ptr(dir[0]));
+        glUniform3fv(loc(p, "uLampColor"), n, glm::value_ptr(colour[0]));
+        glUniform1fv(loc(p, "uLampRange"), n, range);
+        glUniform1fv(loc(p, "uLampCos"), n, cosCone);
+    }
+}
 
-    auto drawItem = [&](const Item& it, int layers = 1) {
-        const GpuMesh& g = upload(*it.mesh);
-        glBindVertexArray(g.vao);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        const Material* m = it.material;
-        const glm::vec4 colour = m ? glm::vec4(m->color, 1) : glm::vec4(1);
-        glUniform4fv(uColor, 1, glm::value_ptr(colour));
-        glUniform2fv(uScale, 1, glm::value_ptr(m ? m->mainTextureScale : glm::vec2(1)));
-        glUniform2fv(uOffset, 1, glm::value_ptr(m ? m->mainTextureOffset : glm::vec2(0)));
-        glUniform1i(uWorldUV, it.mesh->worldUV ? 1 : 0);
-        glUniform1f(uStretch, it.mesh->stretchV ? it.stretchV : 1.0f);
-        glUniform1i(uEmissive, it.mesh->emissive ? 1 : 0);
-        glUniform3fv(uEmission, 1, glm::value_ptr(m ? m->emission : glm::vec3(0)));
-        glUniform1i(uWater, it.mesh->water ? 1 : 0);
-        glUniform1i(uLayers, layers);
-        glActiveTexture(GL_TEXTURE0);
-        GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->picture) : 0;
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
-        ++st.drawCalls;
-        st.triangles += it.count / 3;
-    };
+void SceneRenderer::drawItem(const Item& it, int layers, FrameStats& st) {
+    const MeshUniforms& u = meshUniforms_;
+    const GpuMesh& g = upload(*it.mesh);
+    glBindVertexArray(g.vao);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+    glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(nm));
+    const Material* m = it.material;
+    const glm::vec4 colour = m ? glm::vec4(m->color, 1) : glm::vec4(1);
+    glUniform4fv(u.color, 1, glm::value_ptr(colour));
+    glUniform2fv(u.uvScale, 1, glm::value_ptr(m ? m->mainTextureScale : glm::vec2(1)));
+    glUniform2fv(u.uvOffset, 1, glm::value_ptr(m ? m->mainTextureOffset : glm::vec2(0)));
+    glUniform1i(u.worldUV, it.mesh->worldUV ? 1 : 0);
+    glUniform1f(u.stretchV, it.mesh->stretchV ? it.stretchV : 1.0f);
+    glUniform1i(u.emissive, it.mesh->emissive ? 1 : 0);
+    glUniform3fv(u.emission, 1, glm::value_ptr(m ? m->emission : glm::vec3(0)));
+    glUniform1i(u.water, it.mesh->water ? 1 : 0);
+    glUniform1i(u.layers, layers);
+    glActiveTexture(GL_TEXTURE0);
+    GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->picture) : 0;
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
+    ++st.drawCalls;
+    st.triangles += it.count / 3;
+}
 
-    // Our world is left-handed and the view flips z, so front faces wind clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    for (const auto& it : opaque) drawItem(it);
-
+void SceneRenderer::drawTerrains(FrameStats& st) {
     // Terrain: its corner at the object's position, spreading over +x and +z.
+    const MeshUniforms& u = meshUniforms_;
     for (auto* t : Engine::current().all<Terrain>()) {
         if (!t->isActiveAndEnabled()) continue;
         const glm::vec3 corner = t->transform().position();
@@ -323,11 +359,12 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
                 0};
         const Terrain::Layer* l0 = t->layers.empty() ? nullptr : &t->layers[0];
         const Terrain::Layer* l1 = t->layers.size() > 1 ? &t->layers[1] : nullptr;
-        glUniform1f(uTile, l0 ? std::max(0.1f, l0->tileSize.x) : kWorldTileMetres);
+        glUniform1f(u.worldTile, l0 ? std::max(0.1f, l0->tileSize.x) : kWorldTileMetres);
         glActiveTexture(GL_TEXTURE1);
         const GLuint tex1 = l1 && l1->diffuse ? textures_.get(l1->diffuse->picture) : 0;
         glBindTexture(GL_TEXTURE_2D, tex1 ? tex1 : white_);
-        if (l1) glUniform2f(uTile2, std::max(0.1f, l1->tileSize.x), std::max(0.1f, l1->tileSize.y));
+        if (l1)
+            glUniform2f(u.tile2, std::max(0.1f, l1->tileSize.x), std::max(0.1f, l1->tileSize.y));
         Material layer;
         if (l0) {
             layer.mainTexture = l0->diffuse;
@@ -336,21 +373,9 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
             layer.color = {0.35f, 0.5f, 0.25f};  // bare ground until layers are given
         }
         it.material = &layer;
-        drawItem(it, tex1 ? 2 : 1);
+        drawItem(it, tex1 ? 2 : 1, st);
     }
-    glUniform1f(uTile, kWorldTileMetres);
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const auto& it : translucent) drawItem(it);
-    drawRain(*cam, viewProj, seconds, st);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(0);
-    textures_.collect();
-    return st;
+    glUniform1f(u.worldTile, kWorldTileMetres);
 }
 
 void SceneRenderer::drawRain(const Camera& cam, const glm::mat4& viewProj, double seconds,

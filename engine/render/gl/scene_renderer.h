@@ -42,13 +42,31 @@ class SceneRenderer {
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
     };
+    struct Item;
+    struct DrawList;
+    /// Where the mesh program's per-draw uniforms live, looked up once.
+    struct MeshUniforms {
+        GLint model, normal, color, uvScale, uvOffset, worldUV, stretchV, emissive, emission, water,
+            layers, tile2, worldTile;
+    };
     const GpuMesh& upload(const MeshData& mesh);
+    void clearTarget(const Camera* cam, const Environment& env, glm::ivec2 viewport,
+                     FrameStats& st);
     void drawSky(const Camera* cam, const Environment& env, glm::ivec2 viewport, FrameStats& st);
+    /// The visible mesh parts of the scene's renderers, opaque ones grouped
+    /// by mesh and material, translucent ones far to near.
+    void gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, DrawList& list);
+    void setFrameUniforms(const Camera& cam, const Environment& env, const glm::mat4& viewProj,
+                          double seconds);
+    void setLamps();
+    void drawItem(const Item& it, int layers, FrameStats& st);
+    void drawTerrains(FrameStats& st);
     void drawRain(const Camera& cam, const glm::mat4& viewProj, double seconds, FrameStats& st);
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, rainProgram_ = 0;
     GLuint skyVao_ = 0, rainVao_ = 0, rainVbo_ = 0;
     GLuint white_ = 0;
+    MeshUniforms meshUniforms_{};
     std::map<const MeshData*, GpuMesh> meshes_;
     std::shared_ptr<const MeshData> groundMesh_;
     TextureCache textures_;
