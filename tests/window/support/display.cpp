@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,39 +23,45 @@ namespace window_test {
 
 namespace {
 
-struct Xvfb {
-    pid_t pid = 0;
-    ~Xvfb() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-Xvfb& server() {
-    static Xvfb x;
+OwnServer& server() {
+    static OwnServer x;
     return x;
 }
 
-bool startXvfb(std::string* why) {
+}  // namespace
+
+OwnServer::~OwnServer() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool OwnServer::start(std::string* why) {
     int fds[2];
     if (pipe(fds) != 0) {
         if (why) *why = "no pipe for Xvfb";
         return false;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // A test that aborts never runs the destructor that stops the
+        // server: the server goes when the test does, and never holds the
+        // test's output, which ctest reads until every writer has closed it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         close(fds[0]);
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0)
+            for (int fd = 0; fd <= 2; ++fd) dup2(devnull, fd);
         const std::string fd = std::to_string(fds[1]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) dup2(devnull, 2);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1440x24",
                "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
-    if (pid < 0) {
+    if (child < 0) {
         close(fds[0]);
         if (why) *why = "cannot start Xvfb";
         return false;
@@ -65,16 +72,14 @@ bool startXvfb(std::string* why) {
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (number.empty()) {
-        waitpid(pid, nullptr, 0);
+        waitpid(child, nullptr, 0);
         if (why) *why = "Xvfb did not start (is it installed?)";
         return false;
     }
-    server().pid = pid;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    pid = child;
+    display = ":" + number;
     return true;
 }
-
-}  // namespace
 
 bool haveDisplay(std::string* why) {
     static int state = 0;  // 0 unknown, 1 yes, 2 no
@@ -85,7 +90,14 @@ bool haveDisplay(std::string* why) {
         for (const char* lib : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
             if (dlopen(lib, RTLD_NOW | RTLD_NODELETE)) break;
         const char* d = std::getenv("DISPLAY");
-        state = (d && *d) || startXvfb(&reason) ? 1 : 2;
+        if (d && *d) {
+            state = 1;
+        } else if (server().start(&reason)) {
+            setenv("DISPLAY", server().display.c_str(), 1);
+            state = 1;
+        } else {
+            state = 2;
+        }
     }
     if (why) *why = reason;
     return state == 1;

@@ -1,6 +1,8 @@
 #pragma once
 // The window tests need a display: the one in DISPLAY, else an Xvfb the
 // tests start for themselves (and stop when they end).
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -10,6 +12,21 @@
 #include "engine/ui/layout.h"
 
 namespace window_test {
+
+/// An X server of the tests' own (Xvfb, on a display it picks itself). It
+/// stops when this is destroyed, or when the thread that started it ends
+/// (an aborted test included), and never holds the test's output.
+struct OwnServer {
+    pid_t pid = 0;
+    std::string display;  ///< ":N" once started
+    OwnServer() = default;
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+    ~OwnServer();
+    /// Starts the server and waits until it takes clients; false, with the
+    /// reason, if it cannot.
+    bool start(std::string* why = nullptr);
+};
 
 /// Whether a display is there (starting Xvfb if need be); the reason if not.
 bool haveDisplay(std::string* why = nullptr);
