@@ -1,8 +1,7 @@
 // Which interstitial a game event shows, and the secondary network's
 // interstitial and rewarded placements that the rules fall back on.
-#include <random>
-
 #include "ads/ads_script.h"
+#include "engine/portable/uniform_int.h"
 #include "engine/services/log.h"
 
 namespace alt = platform::alt;
@@ -86,8 +85,7 @@ void AdsScript::LevelFail() {
 
 void AdsScript::LevelPause() {
     // A fair coin from the engine's seeded generator, so a run can be replayed.
-    std::uniform_int_distribution<int> coin(0, 1);
-    if (coin(engine::Engine::current().random()) == 0)
+    if (engine::uniformInt(engine::Engine::current().random(), 0, 1) == 0)
         SecondaryFirst();
     else
         MainFirst();

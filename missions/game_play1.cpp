@@ -1,7 +1,5 @@
 #include "missions/game_play1.h"
 
-#include <random>
-
 #include "ads/ads_script.h"
 #include "core/constants.h"
 #include "core/counts.h"
@@ -9,6 +7,7 @@
 #include "core/tags.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
+#include "engine/portable/uniform_int.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "engine/services/reachability.h"
@@ -60,8 +59,7 @@ void GamePlay1::Start() {
 }
 
 void GamePlay1::loadCargo() {
-    std::uniform_int_distribution<int> pick(0, kCargoChoices - 1);
-    const int k = pick(engine::Engine::current().random());
+    const int k = engine::uniformInt(engine::Engine::current().random(), 0, kCargoChoices - 1);
     if (k < static_cast<int>(Cargo.size()) && Cargo[k])
         Cargo[k]->setActive(true);
     else

@@ -2,9 +2,9 @@
 // The presentation shared by the two handlers that show one promoted app at
 // a time: an image widget with the app's icon and a button (or two) that
 // opens its store page.
-#include <random>
 #include <vector>
 
+#include "engine/portable/uniform_int.h"
 #include "engine/ui/widgets.h"
 #include "promo/promo_handler.h"
 
@@ -41,9 +41,10 @@ class SingleAppHandler : public PromoHandler<Self, Names> {
         bool any = false;
         for (const auto& item : items) any = any || item.Id.value_or("") != Self::bundleIdentifier;
         if (any) {
-            std::uniform_int_distribution<int> pick(0, static_cast<int>(items.size()) - 1);
+            const int last = static_cast<int>(items.size()) - 1;
             do {
-                randomNumberofApps = pick(engine::Engine::current().random());
+                randomNumberofApps =
+                    engine::uniformInt(engine::Engine::current().random(), 0, last);
                 id = items[static_cast<std::size_t>(randomNumberofApps)].Id.value_or("");
             } while (id == Self::bundleIdentifier);
             const std::string chosen = id;
