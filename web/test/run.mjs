@@ -138,6 +138,9 @@ async function centre(page, name, ms = 10000) {
 }
 
 async function tap(page, name) {
+  // A full-screen ad in front takes every touch, as on a phone: a player
+  // closes it before reaching the button behind it.
+  await closeAds(page, 0);
   // An interstitial may come between two screens: close it as a player would.
   const c = await centre(page, name, 3000).catch(async () => {
     await closeAds(page, 6000);
@@ -155,8 +158,10 @@ async function tap(page, name) {
 async function closeAds(page, ms = 8000) {
   const until = Date.now() + ms;
   let closed = 0;
-  while (Date.now() < until) {
-    let hit = false;
+  // Looks at least once, and again straight after each close (one ad may
+  // stand behind another).
+  for (let hit = true; hit || Date.now() < until;) {
+    hit = false;
     for (const name of ['close', 'skip']) {
       const r = (await query(page, 'ad ' + name)).split(' ').map(Number);
       if (r.length === 4 && r[2] > 0) {
@@ -168,7 +173,7 @@ async function closeAds(page, ms = 8000) {
       }
     }
     if (!hit && closed) return closed;
-    await sleep(200);
+    if (!hit && Date.now() < until) await sleep(200);
   }
   return closed;
 }
@@ -215,15 +220,13 @@ async function touch(browser) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     if (best > 0) pass(`touch: the pedal held drove at up to ${best} km/h`);
     else fail('touch: holding the pedal did not move the tractor');
-    // And back: pause, then home.
+    // And back: pause, then home, one tap each. The pause brings an
+    // interstitial up in front of its panel when one is loaded; tap()
+    // closes it first, as a player does.
     await tap(page, 'PauseButton');
-    let home = false;
-    for (let i = 0; i < 8 && !home; i++) {
-      const shown = (await query(page, 'rect PauseHome')).length > 0;
-      if (shown) await tap(page, 'PauseHome');
-      await closeAds(page, 1500);
-      home = await waitScene(page, 1, 1500);
-    }
+    await centre(page, 'PauseHome');
+    await tap(page, 'PauseHome');
+    const home = await waitScene(page, 1, 5000);
     if (!home && process.env.TRACTOR_WEB_SHOTS) await page.screenshot({ path: '/tmp/tractor-home.png' });
     if (home) pass('touch: back in the main menu');
     else fail('touch: the pause panel did not lead back to the main menu');
