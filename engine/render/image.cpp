@@ -146,6 +146,16 @@ std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes, std::s
     return picture;
 }
 
+std::optional<glm::ivec2> pictureSize(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+    const auto size = headerSize(bytes);
+    if (!size) return std::nullopt;
+    const auto [w, h] = *size;
+    const auto most = static_cast<std::uint32_t>(kMaxImageSide);
+    if (w == 0 || h == 0 || w > most || h > most) return std::nullopt;
+    return glm::ivec2(static_cast<int>(w), static_cast<int>(h));
+}
+
 std::shared_ptr<Picture> copyPicture(const Picture& from) {
     auto to = std::make_shared<Picture>();
     to->width = from.width;

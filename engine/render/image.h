@@ -2,6 +2,7 @@
 // Decoding pictures (PNG only) and making sprites from them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,6 +25,10 @@ struct ImageLimits {
 /// large: ..."), which are checked before any pixel is made.
 std::shared_ptr<Picture> decodeImage(std::span<const std::uint8_t> bytes,
                                      std::string* error = nullptr, ImageLimits limits = {});
+
+/// Width and height a PNG's header claims, without decoding it; nullopt if
+/// the bytes do not start as a PNG (or claim a side of 0 or over kMaxImageSide).
+std::optional<glm::ivec2> pictureSize(std::span<const std::uint8_t> bytes);
 
 /// A new picture of the same size with a copy of every pixel.
 std::shared_ptr<Picture> copyPicture(const Picture& from);

@@ -1,14 +1,20 @@
-// Ground, surface and paint textures, made in code: known by name and size at
-// once, their pixels drawn at the first look.
+// Ground, surface and paint textures: photos shipped under assets/textures/
+// where we have them (see assets/CREDITS.md), made in code otherwise and
+// wherever a file is missing. Known by name and size at once, their pixels
+// decoded or drawn at the first look.
 #include "engine/render/textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "engine/render/image.h"
 #include "engine/render/raster.h"
+#include "engine/render/texture_file.h"
+#include "engine/services/assets.h"
 
 namespace engine::textures {
 
@@ -273,6 +279,50 @@ const std::map<std::string_view, Maker>& makers() {
     return table;
 }
 
+// Textures shipped as files: the name's file is assets/textures/<name>.png.
+const std::vector<std::string_view>& shipped() {
+    static const std::vector<std::string_view> v = {Grass,     Dirt,   Asphalt, Gravel, Sand,
+                                                    RockFace,  Wood,   Brick,   Wheat,  Corn,
+                                                    GrassTuft, Spruce, Birch};
+    return v;
+}
+
+// Blends `colour` over the rectangle [x0, x1) x [y0, y1) (fractions of the picture).
+void paintRect(Picture& p, float x0, float y0, float x1, float y1, vec4 colour) {
+    for (int y = static_cast<int>(y0 * p.height); y < static_cast<int>(y1 * p.height); ++y)
+        for (int x = static_cast<int>(x0 * p.width); x < static_cast<int>(x1 * p.width); ++x) {
+            std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                px[k] = static_cast<std::uint8_t>(
+                    std::lround(px[k] + (colour[k] * 255 - px[k]) * colour.a));
+        }
+}
+
+// The road's markings, painted over a photo of the bare surface: the same
+// dashed centre line and edge lines as the code-made asphalt.
+LazyPicture withRoadLines(LazyPicture surface) {
+    const int w = surface.width(), h = surface.height();
+    return LazyPicture::later(w, h, std::string(Asphalt), [surface] {
+        auto p = copyPicture(*surface);
+        paintRect(*p, 0.485f, 0.15f, 0.515f, 0.65f, {0.92f, 0.86f, 0.45f, 0.95f});
+        paintRect(*p, 0.04f, 0, 0.06f, 1, {0.9f, 0.9f, 0.9f, 0.85f});
+        paintRect(*p, 0.94f, 0, 0.96f, 1, {0.9f, 0.9f, 0.9f, 0.85f});
+        return p;
+    });
+}
+
+LazyPicture look(std::string_view name) {
+    LazyPicture drawn;
+    if (auto m = makers().find(name); m != makers().end())
+        drawn = LazyPicture::later(m->second.size.x, m->second.size.y, std::string(name),
+                                   m->second.make);
+    if (std::find(shipped().begin(), shipped().end(), name) == shipped().end()) return drawn;
+    const std::string file = "textures/" + std::string(name) + ".png";
+    LazyPicture photo = textureFile(readAsset(file), file, std::string(name), drawn);
+    if (name == Asphalt && photo && !(photo == drawn)) return withRoadLines(photo);
+    return photo;
+}
+
 }  // namespace
 
 std::shared_ptr<const Texture> get(std::string_view name) {
@@ -280,12 +330,11 @@ std::shared_ptr<const Texture> get(std::string_view name) {
     static std::map<std::string, std::shared_ptr<const Texture>, std::less<>> cache;
     std::lock_guard<std::mutex> guard(lock);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto maker = makers().find(name);
-    if (maker == makers().end()) return nullptr;
+    const auto& all = names();
+    if (std::find(all.begin(), all.end(), name) == all.end()) return nullptr;
     auto tex = std::make_shared<Texture>();
     tex->name = std::string(name);
-    const Maker& m = maker->second;
-    tex->picture = LazyPicture::later(m.size.x, m.size.y, tex->name, m.make);
+    tex->picture = look(name);
     cache.emplace(std::string(name), tex);
     return tex;
 }
@@ -294,6 +343,9 @@ const std::vector<std::string_view>& names() {
     static const std::vector<std::string_view> all = [] {
         std::vector<std::string_view> v;
         for (auto& [k, m] : makers()) v.push_back(k);
+        for (auto k : shipped())
+            if (!makers().count(k)) v.push_back(k);
+        std::sort(v.begin(), v.end());
         return v;
     }();
     return all;

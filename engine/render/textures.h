@@ -1,8 +1,9 @@
 #pragma once
-// Textures and icons made in code (nothing is downloaded or shipped as a
-// file). Each call with the same name returns the same shared object, so
-// materials that hold it share it. A texture's name and size are known at
-// once; its pixels are drawn at the first look at them (see LazyPicture).
+// Textures and icons: ground, road and wall photos shipped under
+// assets/textures/ (a missing file logs one error line and falls back to a
+// look made in code), the rest made in code. Each call with the same name returns the same shared
+// object, so materials that hold it share it. A texture's name and size are known at once; its
+// pixels are drawn at the first look at them (see LazyPicture).
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,15 @@ inline constexpr std::string_view Asphalt = "asphalt";  ///< road surface with a
 inline constexpr std::string_view RockFace = "rock_face";
 inline constexpr std::string_view Snow = "snow";
 inline constexpr std::string_view WaterSurface = "water";
+
+// Billboards (alpha cut out): crops and trees seen from the side, the plant
+// standing on the picture's bottom edge. No code-made look: a missing file
+// leaves them flat colour.
+inline constexpr std::string_view Wheat = "wheat";
+inline constexpr std::string_view Corn = "corn";
+inline constexpr std::string_view GrassTuft = "grass_tuft";
+inline constexpr std::string_view Spruce = "spruce";
+inline constexpr std::string_view Birch = "birch";
 
 // Surfaces of things.
 inline constexpr std::string_view Wood = "wood";

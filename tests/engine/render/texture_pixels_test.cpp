@@ -1,7 +1,9 @@
-// Code-made textures and icons: each looks exactly as it did when its pixels
-// were drawn at once (a fingerprint of every pixel, taken before they were
-// drawn lazily), its size is known before its pixels, and a headless scene
-// load draws none of them.
+// Textures and icons: each code-made one looks exactly as it did when its
+// pixels were drawn at once (a fingerprint of every pixel, taken before they
+// were drawn lazily), each shipped one as its file in assets/textures/ says
+// (re-take those fingerprints when tools/textures/prepare.py makes the files
+// anew); every size is known before its pixels, and a headless scene load
+// draws none of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,15 +34,18 @@ struct Look {
 };
 
 const Look kTextures[] = {
-    {"asphalt", 256, 256, 0xc9926726f96a03c2ull},
-    {"brick", 256, 256, 0xd0cad739f89c117full},
+    {"asphalt", 512, 512, 0xba76164d3e90d342ull},
+    {"birch", 256, 256, 0x85c44b276cadead2ull},
+    {"brick", 256, 256, 0xa8898ae0eaefe920ull},
     {"checker", 256, 256, 0x2a83662af9430383ull},
     {"crate", 256, 256, 0xfd3b5a43b1e0d555ull},
-    {"dirt", 256, 256, 0x1ed11521ba949262ull},
+    {"corn", 256, 256, 0x2a54e11966903d60ull},
+    {"dirt", 512, 512, 0x557aef2c1bf9020eull},
     {"field", 256, 256, 0x9c3fd76c41d30433ull},
     {"flag_strip", 4096, 128, 0x3494092305b4ce9cull},
-    {"grass", 256, 256, 0xf03ff84cb4e15d72ull},
-    {"gravel", 256, 256, 0x2e65403a111136c8ull},
+    {"grass", 256, 256, 0x8f06f7b7ff2c54f9ull},
+    {"grass_tuft", 128, 128, 0x9d2d286ba71a16eaull},
+    {"gravel", 256, 256, 0x48fe2caa2646974cull},
     {"hay", 256, 256, 0xd547cbe0d23e9867ull},
     {"metal", 256, 256, 0x33dce752f2ee6322ull},
     {"mud", 256, 256, 0x37fbe10ab526b273ull},
@@ -50,13 +55,15 @@ const Look kTextures[] = {
     {"paint_orange", 256, 256, 0x4514bf824c5a0630ull},
     {"paint_red", 256, 256, 0x9152bb47054784deull},
     {"paint_yellow", 256, 256, 0x4032c21dc819dd7cull},
-    {"rock_face", 256, 256, 0xa3a39791e2bd5ae9ull},
+    {"rock_face", 256, 256, 0x95bc4420808bc8c1ull},
     {"roof", 256, 256, 0x29cad91799b0a65full},
-    {"sand", 256, 256, 0xf375da9c99713938ull},
+    {"sand", 256, 256, 0xfde79a942ee56b24ull},
     {"snow", 256, 256, 0x12064da99eee38d4ull},
+    {"spruce", 256, 256, 0x2c76756752d19be2ull},
     {"stripes", 256, 256, 0x25ada9a06e0c0383ull},
     {"water", 256, 256, 0x9b080efa5e8b2a03ull},
-    {"wood", 256, 256, 0x99eed3dcebb0b7b1ull},
+    {"wheat", 256, 256, 0xede3b2336255ed43ull},
+    {"wood", 256, 256, 0x9859757df3a79b73ull},
 };
 
 const Look kIcons[] = {
