@@ -15,12 +15,12 @@ namespace {
 constexpr float kTouching = 0.01f;
 
 bool staticOrKinematic(const World::Entry& e) {
-    return e.kind != World::Entry::Kind::Body || e.kinematic;
+    return e.kind != World::EntryKind::Body || e.kinematic;
 }
 
 glm::vec3 velocityAt(const World::Entry& e, const btVector3& p) {
     const btRigidBody* body = e.body();
-    if (!body || e.kind != World::Entry::Kind::Body) return glm::vec3(0);
+    if (!body || e.kind != World::EntryKind::Body) return glm::vec3(0);
     return toGlm(body->getVelocityInLocalPoint(p - body->getCenterOfMassPosition()));
 }
 
@@ -32,7 +32,7 @@ void World::noteTouch(Entry& ea, int childA, Entry& eb, int childB, bool trigger
     Collider* b = eb.colliderAt(childB);
     if (!a || !b) return;
     // A trigger volume is always the second side; solids go by first sight.
-    bool swap = trigger ? ea.kind == Entry::Kind::Trigger : colliderId(*a) > colliderId(*b);
+    bool swap = trigger ? ea.kind == EntryKind::Trigger : colliderId(*a) > colliderId(*b);
     if (swap) {
         std::swap(a, b);
         std::swap(childA, childB);
@@ -64,7 +64,7 @@ void World::collectContacts(std::vector<Contact>& out) {
         auto* e0 = static_cast<Entry*>(man->getBody0()->getUserPointer());
         auto* e1 = static_cast<Entry*>(man->getBody1()->getUserPointer());
         if (!e0 || !e1 || !e0->inWorld || !e1->inWorld) continue;
-        const bool t0 = e0->kind == Entry::Kind::Trigger, t1 = e1->kind == Entry::Kind::Trigger;
+        const bool t0 = e0->kind == EntryKind::Trigger, t1 = e1->kind == EntryKind::Trigger;
         if (t0 && t1) continue;
         const bool trigger = t0 || t1;
         if (!trigger && staticOrKinematic(*e0) && staticOrKinematic(*e1)) continue;

@@ -31,6 +31,14 @@ struct Pose {
 btTransform toBt(const Pose& p);
 Pose poseOf(const Transform& t);
 
+/// Where an entry's owner (a body's object, or the one collider's of scenery
+/// and volumes) stands this step.
+struct OwnerFrame {
+    Pose pose;
+    glm::mat4 inverse{1};  ///< world to the owner's rigid frame, where the shapes are placed
+    glm::mat4 matrix{1};   ///< scenery and volumes: the owner's world matrix; bodies: unused
+};
+
 /// Shapes an entry owns, with the data they point into.
 struct ShapeStore {
     std::unique_ptr<btCollisionShape> root;
@@ -81,8 +89,7 @@ struct Rig {
 };
 
 struct World::Entry {
-    enum class Kind { Static, Body, Trigger };
-    Kind kind = Kind::Static;
+    EntryKind kind = EntryKind::Static;
     const void* key = nullptr;
     std::weak_ptr<void> keyLife;
     Ref<Rigidbody> rb;

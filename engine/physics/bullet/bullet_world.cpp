@@ -62,11 +62,6 @@ glm::mat4 rigid(const Pose& p) {
     return m;
 }
 
-btVector3 factors(int constraints, int x, int y, int z) {
-    return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f,
-            constraints & z ? 0.0f : 1.0f};
-}
-
 }  // namespace
 
 btTransform toBt(const Pose& p) {
@@ -77,8 +72,173 @@ Pose poseOf(const Transform& t) {
     return {t.position(), t.rotation()};
 }
 
+namespace {
+
+void place(btRigidBody& body, const Pose& pose) {
+    body.setWorldTransform(toBt(pose));
+    body.setInterpolationWorldTransform(toBt(pose));
+}
+
+void stop(btRigidBody& body) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void makeKinematic(btRigidBody& body) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMassProps(0, btVector3(0, 0, 0));
+    stop(body);
+}
+
+void makeDynamic(btRigidBody& body, float mass, bool wasKinematic) {
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    const float m = std::max(mass, 0.001f);
+    btVector3 inertia(0, 0, 0);
+    body.getCollisionShape()->calculateLocalInertia(m, inertia);
+    body.setMassProps(m, inertia);
+    if (wasKinematic) stop(body);  // let go: it starts at rest
+}
+
+btVector3 factors(int constraints, int x, int y, int z) {
+    return {constraints & x ? 0.0f : 1.0f, constraints & y ? 0.0f : 1.0f,
+            constraints & z ? 0.0f : 1.0f};
+}
+
+void freezeAxes(btRigidBody& body, int constraints) {
+    using C = RigidbodyConstraints;
+    auto bit = [](C c) { return static_cast<int>(c); };
+    body.setLinearFactor(factors(constraints, bit(C::FreezePositionX), bit(C::FreezePositionY),
+                                 bit(C::FreezePositionZ)));
+    body.setAngularFactor(factors(constraints, bit(C::FreezeRotationX), bit(C::FreezeRotationY),
+                                  bit(C::FreezeRotationZ)));
+}
+
+/// A fast body sweeps a sphere through each step (sized by its smallest half-extent).
+void sweepBy(btRigidBody& body, const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const float smallest = 0.5f * std::min({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()});
+    body.setCcdMotionThreshold(kSweepAfter * smallest);
+    body.setCcdSweptSphereRadius(kSweepRadius * smallest);
+}
+
+std::unique_ptr<btRigidBody> newBody(World::Entry& e, btCollisionShape* shape, const Pose& pose) {
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
+    info.m_friction = kBodyFriction;
+    info.m_restitution = kBodyRestitution;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&e);
+    place(*body, pose);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    return body;
+}
+
+/// A trigger volume: it reports what overlaps it and pushes nothing.
+std::unique_ptr<btCollisionObject> volumeObject(btCollisionShape* shape) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(shape);
+    object->setCollisionFlags(object->getCollisionFlags() |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->setActivationState(DISABLE_DEACTIVATION);
+    return object;
+}
+
+std::unique_ptr<btCollisionObject> sceneryObject(btCollisionShape* shape) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+    info.m_friction = kGroundFriction;
+    return std::make_unique<btRigidBody>(info);
+}
+
+/// Makes `piece`, one of the store's parts, its root.
+void makeRoot(ShapeStore& store, const btCollisionShape* piece) {
+    auto it = std::find_if(store.parts.begin(), store.parts.end(),
+                           [piece](auto& s) { return s.get() == piece; });
+    TRACTOR_ASSERT(it != store.parts.end(), "a built piece is in its shape store");
+    store.root = std::move(*it);
+    store.parts.erase(it);
+}
+
+/// A body's shape: every collider's convex piece in the body's frame.
+ShapeStore bodyShape(const World::Entry& e, const OwnerFrame& frame) {
+    ShapeStore store;
+    std::vector<Piece> pieces;
+    for (auto& c : e.colliders)
+        pieces.push_back(
+            buildPiece(*c, frame.inverse * c->transform().localToWorld(), true, store));
+    TRACTOR_ASSERT(!pieces.empty(), "a body with a shape has a collider");
+    const btTransform& first = pieces.front().local;
+    if (pieces.size() == 1 && first.getOrigin().length2() < 1e-10f &&
+        first.getRotation().getAngle() < 1e-5f) {
+        // One collider on the body's origin: its own convex shape, which
+        // Bullet can sweep through a step (compounds it cannot).
+        makeRoot(store, pieces.front().shape);
+    } else {
+        auto compound = std::make_unique<btCompoundShape>();
+        for (const Piece& p : pieces) compound->addChildShape(p.local, p.shape);
+        store.root = std::move(compound);
+    }
+    return store;
+}
+
+/// The shape of scenery or a volume (its one collider) and, in `local`,
+/// where it sits in the owner's frame.
+ShapeStore fixedShape(const Collider& c, const OwnerFrame& frame, btTransform& local) {
+    ShapeStore store;
+    const Piece p = buildPiece(c, frame.inverse * frame.matrix, false, store);
+    local = p.local;
+    makeRoot(store, p.shape);
+    return store;
+}
+
+OwnerFrame ownerFrame(const World::Entry& e) {
+    const bool body = e.kind == World::EntryKind::Body;
+    const GameObject& owner = body ? e.rb->gameObject() : e.colliders.front()->gameObject();
+    const Pose pose = poseOf(owner.transform());
+    // Scenery and volumes are one collider on the owner: its matrix serves
+    // every use (it is the dearest part of a step's mirroring).
+    return {pose, glm::inverse(rigid(pose)),
+            body ? glm::mat4(1) : owner.transform().localToWorld()};
+}
+
+/// A cone about `a`'s forward axis as it lies now; its twist axis (the
+/// frame's x) is that forward axis.
+std::unique_ptr<btTypedConstraint> coneOf(const Joint& joint, const glm::vec3& pivot,
+                                          btRigidBody& a, btRigidBody* b) {
+    const btMatrix3x3& basis = a.getWorldTransform().getBasis();
+    const btVector3 forward = basis.getColumn(2), up = basis.getColumn(1);
+    btMatrix3x3 axes(forward.x(), up.x(), forward.cross(up).x(),  //
+                     forward.y(), up.y(), forward.cross(up).y(),  //
+                     forward.z(), up.z(), forward.cross(up).z());
+    const btTransform world(axes, toBt(pivot));
+    const btTransform inA = a.getWorldTransform().inverse() * world;
+    std::unique_ptr<btConeTwistConstraint> cone;
+    if (b)
+        cone = std::make_unique<btConeTwistConstraint>(a, *b, inA,
+                                                       b->getWorldTransform().inverse() * world);
+    else
+        cone = std::make_unique<btConeTwistConstraint>(a, inA);
+    const float swing = glm::radians(joint.swingLimit);
+    cone->setLimit(swing, swing, glm::radians(std::max(0.0f, joint.twistLimit)));
+    return cone;
+}
+
+/// The constraint of `joint` between its own body `a` and `b` (nullptr: the
+/// world), pivoting at its anchor where that lies now.
+std::unique_ptr<btTypedConstraint> constraintOf(const Joint& joint, btRigidBody& a,
+                                                btRigidBody* b) {
+    const glm::vec3 pivot = joint.transform().transformPoint(joint.anchor);
+    if (joint.swingLimit > 0) return coneOf(joint, pivot, a, b);
+    auto local = [&pivot](const btRigidBody& body) {
+        return body.getWorldTransform().inverse() * toBt(pivot);
+    };
+    if (b) return std::make_unique<btPoint2PointConstraint>(a, *b, local(a), local(*b));
+    return std::make_unique<btPoint2PointConstraint>(a, local(a));
+}
+
+}  // namespace
+
 Collider* World::Entry::colliderAt(int child) const {
-    if (kind == Kind::Body && child >= 0 && child < static_cast<int>(built.size()))
+    if (kind == EntryKind::Body && child >= 0 && child < static_cast<int>(built.size()))
         return built[static_cast<std::size_t>(child)].get();
     return built.empty() ? nullptr : built.front().get();
 }
@@ -134,17 +294,17 @@ const std::vector<VehicleRig*>& World::rigs() {
 
 int World::staticCount() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
-        return e->kind == Entry::Kind::Static && e->inWorld;
+        return e->kind == EntryKind::Static && e->inWorld;
     }));
 }
 int World::bodyCount() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
-        return e->kind == Entry::Kind::Body && e->inWorld;
+        return e->kind == EntryKind::Body && e->inWorld;
     }));
 }
 int World::triggerCount() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
-        return e->kind == Entry::Kind::Trigger && e->inWorld;
+        return e->kind == EntryKind::Trigger && e->inWorld;
     }));
 }
 
@@ -172,7 +332,7 @@ void World::step(double dt, std::vector<Contact>& out) {
             rig.raycaster->hits.clear();
         }
     for (auto& e : entries_)
-        if (btRigidBody* b = e->body(); b && e->kind == Entry::Kind::Body)
+        if (btRigidBody* b = e->body(); b && e->kind == EntryKind::Body)
             e->stepStart = toGlm(b->getWorldTransform().getOrigin());
     dynamics_->stepSimulation(static_cast<btScalar>(dt), 0);
     writeBack(dt);
@@ -206,72 +366,88 @@ void World::refreshParts() {
 
 void World::scan() {
     ++scanStamp_;
-    std::vector<std::unique_ptr<Entry>>& fresh = fresh_;
-    std::vector<Ref<Joint>>& joints = jointsSeen_;
-    fresh.clear();
-    joints.clear();
-    auto entryFor = [&](Entry::Kind kind, const Object* key, const GameObject& owner) -> Entry& {
-        auto it = byKey_.find(key);
-        if (it != byKey_.end() && !it->second->keyLife.expired() && it->second->kind == kind) {
-            Entry& e = *it->second;
-            if (e.seen != scanStamp_) {
-                e.seen = scanStamp_;
-                e.colliders.clear();
-                e.wheels.clear();
-            }
-            return e;
-        }
-        auto e = std::make_unique<Entry>();
-        e->kind = kind;
-        e->key = key;
-        e->keyLife = key->lifeToken();
-        e->seen = scanStamp_;
-        e->depth = depthOf(owner);
-        Entry& ref = *e;
-        if (it != byKey_.end()) it->second->seen = 0;  // a stale entry under the same address
-        byKey_[key] = e.get();
-        fresh.push_back(std::move(e));
-        return ref;
-    };
-
+    fresh_.clear();
+    jointsSeen_.clear();
     refreshParts();
     for (const Part& part : parts_) {
+        // Most parts are on hidden objects (the other levels' scenery): they
+        // are passed over here, without a call.
         Component* comp = part.component.get();
         if (!comp || !comp->enabled()) continue;
-        GameObject* o = &comp->gameObject();
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        switch (part.type) {
-            case Part::Type::Collider: {
-                auto* c = static_cast<Collider*>(comp);
-                colliderId(*c);
-                if (c->isTrigger) {
-                    entryFor(Entry::Kind::Trigger, c, *o).colliders.emplace_back(c);
-                } else if (Rigidbody* rb = c->attachedRigidbody()) {
-                    Entry& e = entryFor(Entry::Kind::Body, rb, rb->gameObject());
-                    e.rb = rb;
-                    e.colliders.emplace_back(c);
-                } else {
-                    entryFor(Entry::Kind::Static, c, *o).colliders.emplace_back(c);
-                }
-                break;
-            }
-            case Part::Type::Wheel:
-                if (Rigidbody* rb = bodyAbove(*o)) {
-                    Entry& e = entryFor(Entry::Kind::Body, rb, rb->gameObject());
-                    e.rb = rb;
-                    e.wheels.emplace_back(static_cast<WheelCollider*>(comp));
-                }
-                break;
-            case Part::Type::Joint:
-                joints.emplace_back(static_cast<Joint*>(comp));
-                break;
-        }
+        GameObject& o = comp->gameObject();
+        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        gather(part.type, *comp, o);
     }
+    dropUnseenJoints();
+    dropUnseenEntries();
+    // New entries go after the kept ones, so the list stays in first-seen order.
+    for (auto& e : fresh_) {
+        e->order = nextId_++;
+        entries_.push_back(std::move(e));
+    }
+    fresh_.clear();
+    std::erase_if(ids_, [](auto& kv) { return !kv.second.first; });
+    for (auto& e : entries_) syncEntry(*e);
+    syncJoints();
+}
 
-    // Gone: destroyed, hidden, or no longer what they were.
+World::Entry& World::entryFor(EntryKind kind, const Object* key, const GameObject& owner) {
+    auto it = byKey_.find(key);
+    if (it != byKey_.end() && !it->second->keyLife.expired() && it->second->kind == kind) {
+        Entry& e = *it->second;
+        if (e.seen != scanStamp_) {  // its first part this scan: its lists start again
+            e.seen = scanStamp_;
+            e.colliders.clear();
+            e.wheels.clear();
+        }
+        return e;
+    }
+    auto e = std::make_unique<Entry>();
+    e->kind = kind;
+    e->key = key;
+    e->keyLife = key->lifeToken();
+    e->seen = scanStamp_;
+    e->depth = depthOf(owner);
+    Entry& ref = *e;
+    if (it != byKey_.end()) it->second->seen = 0;  // a stale entry under the same address
+    byKey_[key] = e.get();
+    fresh_.push_back(std::move(e));
+    return ref;
+}
+
+World::Entry& World::bodyEntry(Rigidbody& rb) {
+    Entry& e = entryFor(EntryKind::Body, &rb, rb.gameObject());
+    e.rb = &rb;
+    return e;
+}
+
+void World::gather(Part::Type type, Component& comp, GameObject& o) {
+    switch (type) {
+        case Part::Type::Collider: {
+            auto& c = static_cast<Collider&>(comp);
+            colliderId(c);  // numbered at first sight: contacts are ordered by it
+            if (c.isTrigger)
+                entryFor(EntryKind::Trigger, &c, o).colliders.emplace_back(&c);
+            else if (Rigidbody* rb = c.attachedRigidbody())
+                bodyEntry(*rb).colliders.emplace_back(&c);
+            else
+                entryFor(EntryKind::Static, &c, o).colliders.emplace_back(&c);
+            break;
+        }
+        case Part::Type::Wheel:
+            if (Rigidbody* rb = bodyAbove(o))
+                bodyEntry(*rb).wheels.emplace_back(static_cast<WheelCollider*>(&comp));
+            break;
+        case Part::Type::Joint:
+            jointsSeen_.emplace_back(static_cast<Joint*>(&comp));
+            break;
+    }
+}
+
+void World::dropUnseenJoints() {
     for (auto& j : joints_) {
         Joint* joint = j->joint.get();
-        const bool kept = joint && std::any_of(joints.begin(), joints.end(),
+        const bool kept = joint && std::any_of(jointsSeen_.begin(), jointsSeen_.end(),
                                                [joint](auto& r) { return r.get() == joint; });
         if (!kept && j->constraint) {
             dynamics_->removeConstraint(j->constraint.get());
@@ -279,75 +455,19 @@ void World::scan() {
         }
     }
     std::erase_if(joints_, [](auto& j) { return !j->constraint && !j->joint; });
+}
+
+void World::dropUnseenEntries() {
+    // Destroyed, hidden, or no longer what they were.
+    auto gone = [this](const Entry& e) { return e.seen != scanStamp_ || e.keyLife.expired(); };
     for (auto& e : entries_)
-        if (e->seen != scanStamp_ || e->keyLife.expired()) removeEntry(*e);
-    std::erase_if(entries_, [this](auto& e) {
-        if (e->seen == scanStamp_ && !e->keyLife.expired()) return false;
+        if (gone(*e)) removeEntry(*e);
+    std::erase_if(entries_, [&](auto& e) {
+        if (!gone(*e)) return false;
         auto it = byKey_.find(e->key);
         if (it != byKey_.end() && it->second == e.get()) byKey_.erase(it);
         return true;
     });
-    for (auto& e : fresh) {
-        e->order = nextId_++;
-        entries_.push_back(std::move(e));
-    }
-    fresh.clear();
-    std::erase_if(ids_, [](auto& kv) { return !kv.second.first; });
-
-    for (auto& e : entries_) syncEntry(*e);
-
-    // Joints: (re)made when both ends are in the world.
-    for (auto& ref : joints) {
-        Joint* joint = ref.get();
-        auto it = std::find_if(joints_.begin(), joints_.end(),
-                               [joint](auto& j) { return j->joint.get() == joint; });
-        if (it == joints_.end()) {
-            joints_.push_back(std::make_unique<JointEntry>());
-            joints_.back()->joint = joint;
-            it = joints_.end() - 1;
-        }
-        JointEntry& j = **it;
-        Rigidbody* own = bodyAbove(joint->gameObject());
-        btRigidBody* a = own ? bodyOf(*own) : nullptr;
-        btRigidBody* b = joint->connectedBody ? bodyOf(*joint->connectedBody) : nullptr;
-        const bool wantsB = joint->connectedBody != nullptr;
-        if (j.constraint && (j.a != a || j.b != b)) {
-            dynamics_->removeConstraint(j.constraint.get());
-            j.constraint.reset();
-        }
-        if (j.constraint || !a || (wantsB && !b)) continue;
-        const glm::vec3 pivot = joint->transform().transformPoint(joint->anchor);
-        auto local = [&pivot](const btRigidBody& body) {
-            return body.getWorldTransform().inverse() * toBt(pivot);
-        };
-        if (joint->swingLimit > 0) {
-            // A cone about this body's forward axis as it lies now; its twist
-            // axis (the frame's x) is that forward axis.
-            const btMatrix3x3& basis = a->getWorldTransform().getBasis();
-            const btVector3 forward = basis.getColumn(2), up = basis.getColumn(1);
-            btMatrix3x3 axes(forward.x(), up.x(), forward.cross(up).x(),  //
-                             forward.y(), up.y(), forward.cross(up).y(),  //
-                             forward.z(), up.z(), forward.cross(up).z());
-            const btTransform world(axes, toBt(pivot));
-            const btTransform inA = a->getWorldTransform().inverse() * world;
-            std::unique_ptr<btConeTwistConstraint> cone;
-            if (b)
-                cone = std::make_unique<btConeTwistConstraint>(
-                    *a, *b, inA, b->getWorldTransform().inverse() * world);
-            else
-                cone = std::make_unique<btConeTwistConstraint>(*a, inA);
-            const float swing = glm::radians(joint->swingLimit);
-            cone->setLimit(swing, swing, glm::radians(std::max(0.0f, joint->twistLimit)));
-            j.constraint = std::move(cone);
-        } else if (b) {
-            j.constraint = std::make_unique<btPoint2PointConstraint>(*a, *b, local(*a), local(*b));
-        } else {
-            j.constraint = std::make_unique<btPoint2PointConstraint>(*a, local(*a));
-        }
-        j.a = a;
-        j.b = b;
-        dynamics_->addConstraint(j.constraint.get(), !joint->enableCollision);
-    }
 }
 
 void World::removeEntry(Entry& e) {
@@ -370,6 +490,40 @@ void World::removeEntry(Entry& e) {
     e.shapes = ShapeStore{};
 }
 
+// ---------------------------------------------------------------- joints
+
+void World::syncJoints() {
+    for (auto& ref : jointsSeen_) {
+        Joint* joint = ref.get();
+        auto it = std::find_if(joints_.begin(), joints_.end(),
+                               [joint](auto& j) { return j->joint.get() == joint; });
+        if (it == joints_.end()) {
+            joints_.push_back(std::make_unique<JointEntry>());
+            joints_.back()->joint = joint;
+            it = joints_.end() - 1;
+        }
+        syncJoint(**it, *joint);
+    }
+}
+
+void World::syncJoint(JointEntry& j, Joint& joint) {
+    Rigidbody* own = bodyAbove(joint.gameObject());
+    btRigidBody* a = own ? bodyOf(*own) : nullptr;
+    btRigidBody* b = joint.connectedBody ? bodyOf(*joint.connectedBody) : nullptr;
+    // An end that is another Bullet body now (made again, or gone) lets go;
+    // the joint takes hold again once both ends are in the world.
+    if (j.constraint && (j.a != a || j.b != b)) {
+        dynamics_->removeConstraint(j.constraint.get());
+        j.constraint.reset();
+    }
+    const bool wantsB = joint.connectedBody != nullptr;
+    if (j.constraint || !a || (wantsB && !b)) return;
+    j.constraint = constraintOf(joint, *a, b);
+    j.a = a;
+    j.b = b;
+    dynamics_->addConstraint(j.constraint.get(), !joint.enableCollision);
+}
+
 // ------------------------------------------------------------------ sync
 
 void World::syncEntry(Entry& e) {
@@ -377,202 +531,134 @@ void World::syncEntry(Entry& e) {
         removeEntry(e);
         return;
     }
-    const GameObject& owner =
-        e.kind == Entry::Kind::Body ? e.rb->gameObject() : e.colliders.front()->gameObject();
-    const Pose pose = poseOf(owner.transform());
-    const glm::mat4 frameInv = glm::inverse(rigid(pose));
-    const bool dynamic = e.kind == Entry::Kind::Body;
-    // Scenery and volumes are one collider on the owner: its matrix serves
-    // every use below (it is the dearest part of a step's mirroring).
-    const glm::mat4 ownerMatrix = dynamic ? glm::mat4(1) : owner.transform().localToWorld();
-
-    std::vector<float>& sig = signature_;
-    sig.clear();
-    for (auto& c : e.colliders) {
-        sig.push_back(static_cast<float>(colliderId(*c)));
-        shapeSignature(*c, frameInv * (dynamic ? c->transform().localToWorld() : ownerMatrix), sig);
-    }
-    const bool rebuild = !e.object || !nearlyEqual(sig, e.signature);
-
-    if (rebuild) {
-        ShapeStore store;
-        btTransform local = btTransform::getIdentity();
-        if (dynamic) {
-            std::vector<Piece> pieces;
-            for (auto& c : e.colliders)
-                pieces.push_back(
-                    buildPiece(*c, frameInv * c->transform().localToWorld(), true, store));
-            const btTransform& first = pieces.front().local;
-            if (pieces.size() == 1 && first.getOrigin().length2() < 1e-10f &&
-                first.getRotation().getAngle() < 1e-5f) {
-                // One collider on the body's origin: its own convex shape, which
-                // Bullet can sweep through a step (compounds it cannot).
-                auto it = std::find_if(store.parts.begin(), store.parts.end(),
-                                       [&](auto& s) { return s.get() == pieces.front().shape; });
-                TRACTOR_ASSERT(it != store.parts.end(), "a built piece is in its shape store");
-                store.root = std::move(*it);
-                store.parts.erase(it);
-            } else {
-                auto compound = std::make_unique<btCompoundShape>();
-                for (const Piece& p : pieces) compound->addChildShape(p.local, p.shape);
-                store.root = std::move(compound);
-            }
-        } else {
-            const Collider& c = *e.colliders.front();
-            Piece p = buildPiece(c, frameInv * ownerMatrix, false, store);
-            local = p.local;
-            // The root is a part already; keep the store owning it.
-            auto it = std::find_if(store.parts.begin(), store.parts.end(),
-                                   [&p](auto& s) { return s.get() == p.shape; });
-            TRACTOR_ASSERT(it != store.parts.end(), "a built piece is in its shape store");
-            store.root = std::move(*it);
-            store.parts.erase(it);
-        }
-        btCollisionShape* shape = store.root.get();
-        e.signature = sig;
-        e.built = e.colliders;
-
-        if (e.kind == Entry::Kind::Trigger) {
-            removeEntry(e);
-            auto obj = std::make_unique<btCollisionObject>();
-            obj->setCollisionShape(shape);
-            obj->setCollisionFlags(obj->getCollisionFlags() |
-                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            obj->setActivationState(DISABLE_DEACTIVATION);
-            obj->setWorldTransform(toBt(pose) * local);
-            obj->setUserPointer(&e);
-            e.shapes = std::move(store);
-            e.object = std::move(obj);
-            dynamics_->addCollisionObject(e.object.get(), kGroupTrigger, kGroupBody);
-            e.inWorld = true;
-            e.matrix = ownerMatrix;
-            return;
-        }
-        if (e.kind == Entry::Kind::Static) {
-            removeEntry(e);
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-            info.m_friction = kGroundFriction;
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setWorldTransform(toBt(pose) * local);
-            body->setUserPointer(&e);
-            e.shapes = std::move(store);
-            e.object = std::move(body);
-            dynamics_->addRigidBody(e.body(), kGroupStatic, kGroupBody | kGroupRay);
-            e.inWorld = true;
-            e.matrix = ownerMatrix;
-            return;
-        }
-        // A body: keep the Bullet body (vehicles and joints hold it), swap its shape.
-        if (!e.object) {
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
-            info.m_friction = kBodyFriction;
-            info.m_restitution = kBodyRestitution;
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setUserPointer(&e);
-            body->setWorldTransform(toBt(pose));
-            body->setInterpolationWorldTransform(toBt(pose));
-            body->setActivationState(DISABLE_DEACTIVATION);
-            e.object = std::move(body);
-            e.pose = pose;
-            e.mass = -1;  // forces the mass below
-        } else if (e.inWorld) {
-            dynamics_->removeRigidBody(e.body());
-            e.inWorld = false;
-        }
-        e.body()->setCollisionShape(shape);
-        e.shapes = std::move(store);
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        const float smallest = 0.5f * std::min({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()});
-        e.body()->setCcdMotionThreshold(kSweepAfter * smallest);
-        e.body()->setCcdSweptSphereRadius(kSweepRadius * smallest);
-        e.mass = -1;
-    }
-
-    if (e.kind != Entry::Kind::Body) {
-        // Scenery and volumes moved by code follow.
-        if (ownerMatrix != e.matrix) {
-            const Collider& c = *e.built.front();
-            const btTransform local = pieceFrame(c, frameInv * ownerMatrix, false);
-            e.object->setWorldTransform(toBt(pose) * local);
-            dynamics_->updateSingleAabb(e.object.get());
-            e.matrix = ownerMatrix;
-        }
+    const OwnerFrame frame = ownerFrame(e);
+    if (const auto& sig = signatureOf(e, frame); !e.object || !nearlyEqual(sig, e.signature))
+        rebuild(e, frame, sig);
+    if (e.kind != EntryKind::Body) {
+        if (frame.matrix != e.matrix) followOwner(e, frame);
         return;
     }
-
-    // A body: mass, kinematic switch, axis freezes, moves and velocities set by code.
-    Rigidbody& rb = *e.rb;
-    btRigidBody& body = *e.body();
-    const bool kinematic = rb.isKinematic;
-    const int constraints = static_cast<int>(rb.constraints);
-    if (body.getFriction() != rb.friction) body.setFriction(rb.friction);
-    if (kinematic != e.kinematic || rb.mass != e.mass || !e.inWorld) {
-        if (e.inWorld) dynamics_->removeRigidBody(&body);
-        if (kinematic) {
-            body.setCollisionFlags(body.getCollisionFlags() |
-                                   btCollisionObject::CF_KINEMATIC_OBJECT);
-            body.setMassProps(0, btVector3(0, 0, 0));
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
-        } else {
-            body.setCollisionFlags(body.getCollisionFlags() &
-                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            const float mass = std::max(rb.mass, 0.001f);
-            btVector3 inertia(0, 0, 0);
-            body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-            body.setMassProps(mass, inertia);
-            if (e.kinematic) {  // let go: it starts at rest
-                body.setLinearVelocity(btVector3(0, 0, 0));
-                body.setAngularVelocity(btVector3(0, 0, 0));
-            }
-        }
-        body.updateInertiaTensor();
-        body.setActivationState(DISABLE_DEACTIVATION);
-        dynamics_->addRigidBody(&body, kGroupBody,
-                                kGroupBody | kGroupStatic | kGroupTrigger | kGroupRay);
-        if (!kinematic) body.setGravity(dynamics_->getGravity());
-        e.inWorld = true;
-        e.kinematic = kinematic;
-        e.mass = rb.mass;
-        e.constraints = -1;
-    }
-    if (constraints != e.constraints) {
-        using C = RigidbodyConstraints;
-        auto bit = [](C c) { return static_cast<int>(c); };
-        body.setLinearFactor(factors(constraints, bit(C::FreezePositionX), bit(C::FreezePositionY),
-                                     bit(C::FreezePositionZ)));
-        body.setAngularFactor(factors(constraints, bit(C::FreezeRotationX), bit(C::FreezeRotationY),
-                                      bit(C::FreezeRotationZ)));
-        e.constraints = constraints;
-    }
-    if (kinematic) {
-        // Code sets a kinematic body's pose: it is there, it did not fly
-        // there (no velocity to fling what it touches or holds).
-        body.setWorldTransform(toBt(pose));
-        body.setInterpolationWorldTransform(toBt(pose));
-        e.pose = pose;
-    } else if (moved(pose, e.pose)) {
-        body.setWorldTransform(toBt(pose));
-        body.setInterpolationWorldTransform(toBt(pose));
-        dynamics_->synchronizeSingleMotionState(&body);
-        e.pose = pose;
-    }
-    if (!kinematic) {
-        if (rb.velocity != e.velocity) {
-            body.setLinearVelocity(toBt(rb.velocity));
-            e.velocity = rb.velocity;
-        }
-        if (rb.angularVelocity != e.angularVelocity) {
-            body.setAngularVelocity(toBt(glm::radians(rb.angularVelocity)));
-            e.angularVelocity = rb.angularVelocity;
-        }
-    }
-
+    syncBody(e, frame.pose);
     if (!e.wheels.empty())
         buildRig(e);
     else
         dropRig(e);
+}
+
+const std::vector<float>& World::signatureOf(const Entry& e, const OwnerFrame& frame) {
+    std::vector<float>& sig = signature_;
+    sig.clear();
+    const bool body = e.kind == EntryKind::Body;
+    for (auto& c : e.colliders) {
+        sig.push_back(static_cast<float>(colliderId(*c)));
+        shapeSignature(*c, frame.inverse * (body ? c->transform().localToWorld() : frame.matrix),
+                       sig);
+    }
+    return sig;
+}
+
+void World::rebuild(Entry& e, const OwnerFrame& frame, const std::vector<float>& sig) {
+    e.signature = sig;
+    e.built = e.colliders;
+    if (e.kind == EntryKind::Body) {
+        reshapeBody(e, bodyShape(e, frame), frame.pose);
+        return;
+    }
+    btTransform local;
+    ShapeStore store = fixedShape(*e.colliders.front(), frame, local);
+    placeFixed(e, std::move(store), toBt(frame.pose) * local, frame.matrix);
+}
+
+void World::placeFixed(Entry& e, ShapeStore&& store, const btTransform& at,
+                       const glm::mat4& matrix) {
+    removeEntry(e);
+    const bool volume = e.kind == EntryKind::Trigger;
+    std::unique_ptr<btCollisionObject> object =
+        volume ? volumeObject(store.root.get()) : sceneryObject(store.root.get());
+    object->setWorldTransform(at);
+    object->setUserPointer(&e);
+    e.shapes = std::move(store);
+    e.object = std::move(object);
+    if (volume)
+        dynamics_->addCollisionObject(e.object.get(), kGroupTrigger, kGroupBody);
+    else
+        dynamics_->addRigidBody(e.body(), kGroupStatic, kGroupBody | kGroupRay);
+    e.inWorld = true;
+    e.matrix = matrix;
+}
+
+void World::reshapeBody(Entry& e, ShapeStore&& store, const Pose& pose) {
+    btCollisionShape* shape = store.root.get();
+    if (!e.object) {
+        e.object = newBody(e, shape, pose);
+        e.pose = pose;
+    } else if (e.inWorld) {
+        // Bullet takes a new shape only from a body outside the world;
+        // syncBody puts it back.
+        dynamics_->removeRigidBody(e.body());
+        e.inWorld = false;
+    }
+    e.body()->setCollisionShape(shape);
+    e.shapes = std::move(store);
+    sweepBy(*e.body(), *shape);
+    e.mass = -1;  // the new shape's inertia: syncBody sets the mass again
+}
+
+void World::followOwner(Entry& e, const OwnerFrame& frame) {
+    const btTransform local = pieceFrame(*e.built.front(), frame.inverse * frame.matrix, false);
+    e.object->setWorldTransform(toBt(frame.pose) * local);
+    dynamics_->updateSingleAabb(e.object.get());
+    e.matrix = frame.matrix;
+}
+
+void World::syncBody(Entry& e, const Pose& pose) {
+    TRACTOR_ASSERT(e.rb && e.body(), "a body's entry has its rigid body and its Bullet body");
+    const Rigidbody& rb = *e.rb;
+    btRigidBody& body = *e.body();
+    if (body.getFriction() != rb.friction) body.setFriction(rb.friction);
+    if (rb.isKinematic != e.kinematic || rb.mass != e.mass || !e.inWorld) readmit(e, body);
+    if (const int constraints = static_cast<int>(rb.constraints); constraints != e.constraints) {
+        freezeAxes(body, constraints);
+        e.constraints = constraints;
+    }
+    if (rb.isKinematic) {
+        // Code sets a kinematic body's pose: it is there, it did not fly
+        // there (no velocity to fling what it touches or holds).
+        place(body, pose);
+        e.pose = pose;
+        return;
+    }
+    if (moved(pose, e.pose)) {
+        place(body, pose);
+        dynamics_->synchronizeSingleMotionState(&body);
+        e.pose = pose;
+    }
+    if (rb.velocity != e.velocity) {
+        body.setLinearVelocity(toBt(rb.velocity));
+        e.velocity = rb.velocity;
+    }
+    if (rb.angularVelocity != e.angularVelocity) {
+        body.setAngularVelocity(toBt(glm::radians(rb.angularVelocity)));
+        e.angularVelocity = rb.angularVelocity;
+    }
+}
+
+void World::readmit(Entry& e, btRigidBody& body) {
+    const Rigidbody& rb = *e.rb;
+    if (e.inWorld) dynamics_->removeRigidBody(&body);
+    if (rb.isKinematic)
+        makeKinematic(body);
+    else
+        makeDynamic(body, rb.mass, e.kinematic);
+    body.updateInertiaTensor();
+    body.setActivationState(DISABLE_DEACTIVATION);
+    dynamics_->addRigidBody(&body, kGroupBody,
+                            kGroupBody | kGroupStatic | kGroupTrigger | kGroupRay);
+    if (!rb.isKinematic) body.setGravity(dynamics_->getGravity());
+    e.inWorld = true;
+    e.kinematic = rb.isKinematic;
+    e.mass = rb.mass;
+    e.constraints = -1;  // the freezes are set again on the body as it is now
 }
 
 // ------------------------------------------------------------ write-back
@@ -581,7 +667,7 @@ void World::writeBack(double dt) {
     std::vector<Entry*>& moving = moving_;
     moving.clear();
     for (auto& e : entries_)
-        if (e->kind == Entry::Kind::Body && e->inWorld && !e->kinematic && e->rb)
+        if (e->kind == EntryKind::Body && e->inWorld && !e->kinematic && e->rb)
             moving.push_back(e.get());
     // Parents first; entries are in first-seen order (their `order` grows
     // along the list), so ties keep it. std::stable_sort would take a buffer
@@ -606,8 +692,7 @@ void World::writeBack(double dt) {
     // A parent written after its child moved the child again; record where
     // everything stands now so that only code counts as a move.
     for (auto& e : entries_)
-        if (e->kind == Entry::Kind::Body && e->inWorld && e->rb)
-            e->pose = poseOf(e->rb->transform());
+        if (e->kind == EntryKind::Body && e->inWorld && e->rb) e->pose = poseOf(e->rb->transform());
 }
 
 }  // namespace engine::bullet

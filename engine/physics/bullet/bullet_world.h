@@ -40,6 +40,9 @@ class Joint;
 namespace engine::bullet {
 
 class World;
+struct OwnerFrame;
+struct Pose;
+struct ShapeStore;
 
 /// Someone with a say before and after each step of a world (the vehicle package).
 class StepListener {
@@ -112,20 +115,58 @@ class World {
     int triggerCount() const;
     int jointCount() const { return static_cast<int>(joints_.size()); }
 
+    /// What an entry mirrors.
+    enum class EntryKind { Static, Body, Trigger };
     struct Entry;  // one Bullet object: scenery, a body or a trigger volume
     struct JointEntry;
 
   private:
+    // The components the scan looks at, in object and component order; made
+    // again only when the engine's objects or components change.
+    struct Part {
+        enum class Type { Collider, Wheel, Joint };
+        Type type = Type::Collider;
+        Ref<Component> component;
+    };
+
+    // The scan: this step's entries and joints from the scene's parts.
     void scan();
-    void syncEntry(Entry& e);
+    void refreshParts();
+    /// Files a live part under its entry (or the joints seen).
+    void gather(Part::Type type, Component& comp, GameObject& o);
+    /// The entry of `key` for this scan (made when new); its lists start
+    /// again at its first part of a scan.
+    Entry& entryFor(EntryKind kind, const Object* key, const GameObject& owner);
+    Entry& bodyEntry(Rigidbody& rb);
+    void dropUnseenJoints();
+    void dropUnseenEntries();
+    void removeEntry(Entry& e);
     void syncJoints();
+    void syncJoint(JointEntry& j, Joint& joint);
+
+    // The sync: one entry's Bullet object brought in line with the scene.
+    void syncEntry(Entry& e);
+    /// Numbers that change when any of the entry's shapes or their places do.
+    const std::vector<float>& signatureOf(const Entry& e, const OwnerFrame& frame);
+    void rebuild(Entry& e, const OwnerFrame& frame, const std::vector<float>& signature);
+    /// Scenery and volumes are made anew around a new shape: nothing holds them.
+    void placeFixed(Entry& e, ShapeStore&& store, const btTransform& at, const glm::mat4& matrix);
+    /// A body keeps its Bullet body (vehicles and joints hold it) and swaps its shape.
+    void reshapeBody(Entry& e, ShapeStore&& store, const Pose& pose);
+    /// Scenery and volumes that code moved follow their object (its matrix changed).
+    void followOwner(Entry& e, const OwnerFrame& frame);
+    /// Friction, mass, the kinematic switch, axis freezes, and the poses and
+    /// velocities code set since the last write-back.
+    void syncBody(Entry& e, const Pose& pose);
+    /// Mass and the kinematic switch change only outside Bullet's world: the
+    /// body leaves it and comes back.
+    void readmit(Entry& e, btRigidBody& body);
+
     void writeBack(double dt);
     void collectContacts(std::vector<Contact>& out);
-    void removeEntry(Entry& e);
     void buildRig(Entry& e);
     void dropRig(Entry& e);
     int colliderId(const Collider& c);
-    void refreshParts();
     void noteTouch(Entry& ea, int childA, Entry& eb, int childB, bool trigger,
                    const btManifoldPoint* pt);
 
@@ -140,18 +181,11 @@ class World {
     std::vector<std::unique_ptr<JointEntry>> joints_;
     std::vector<StepListener*> listeners_;
     WheelDefaults wheelDefaults_;
-    // The components the scan looks at, in object and component order; made
-    // again only when the engine's objects or components change.
-    struct Part {
-        enum class Type { Collider, Wheel, Joint };
-        Type type = Type::Collider;
-        Ref<Component> component;
-    };
     std::vector<Part> parts_;
     std::uint64_t partsVersion_ = 0;
 
     // Scratch kept across steps so that a step in the steady state allocates nothing.
-    std::vector<float> signature_;  // syncEntry's
+    std::vector<float> signature_;  // signatureOf's
     std::vector<std::unique_ptr<Entry>> fresh_;
     std::vector<Ref<Joint>> jointsSeen_;
     std::vector<StepListener*> listenersScratch_;
