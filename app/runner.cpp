@@ -263,126 +263,171 @@ FieldRef componentProperty(Component* c, const std::string& prop) {
     return objectProperty(&c->gameObject(), prop);
 }
 
-}  // namespace
+/// Reads a TARGET from the left: its head (`#Name`, `Class`, `Class@Name`),
+/// then each step (`.field`, `[k]`, `/k`) on what the words before it name.
+/// Every fault is a ScriptError that quotes the whole TARGET.
+class TargetReader {
+  public:
+    TargetReader(engine::Engine& engine, const std::string& written)
+        : engine_(engine), written_(written) {}
 
-Target Runner::resolve(const std::string& written) {
-    auto bad = [&](const std::string& why) -> ScriptError {
-        return ScriptError("bad TARGET " + written + ": " + why);
-    };
-    size_t i = 0;
-    auto readName = [&](bool allowQuote) {
+    Target read() {
+        if (written_.empty()) throw bad("empty");
+        Target t = written_[0] == '#' ? objectNamed() : componentOfClass();
+        while (i_ < written_.size()) {
+            const char c = written_[i_++];
+            if (c == '.')
+                field(t);
+            else if (c == '[')
+                entry(t);
+            else if (c == '/')
+                child(t);
+            else
+                throw bad(std::string("unexpected ") + c);
+        }
+        return t;
+    }
+
+  private:
+    ScriptError bad(const std::string& why) const {
+        return ScriptError("bad TARGET " + written_ + ": " + why);
+    }
+
+    /// Runs `step`; the engine's ValueError (a list index out of range, no
+    /// such axis, a destroyed object) is a bad TARGET with its text.
+    template <class Step>
+    auto orBad(Step&& step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const engine::ValueError& e) {
+            throw bad(e.what());
+        }
+    }
+
+    /// `k` as `parse` (std::stoul, std::stoi) reads it; what it cannot read
+    /// (".5", too large) is a bad `what`.
+    template <class Parse>
+    auto whole(const std::string& k, const std::string& what, Parse parse) const {
+        if (!Runner::isNumber(k)) throw bad(what + " " + k);
+        try {
+            return parse(k);
+        } catch (const std::logic_error&) {
+            throw bad(what + " " + k);
+        }
+    }
+
+    /// A name up to the next `.`, `/`, `[` or `@`; with `allowQuote`, a
+    /// name in double quotes may hold those.
+    std::string name(bool allowQuote) {
         std::string n;
-        if (allowQuote && i < written.size() && written[i] == '"') {
-            ++i;
-            while (i < written.size() && written[i] != '"') n += written[i++];
-            ++i;
+        if (allowQuote && i_ < written_.size() && written_[i_] == '"') {
+            ++i_;
+            while (i_ < written_.size() && written_[i_] != '"') n += written_[i_++];
+            ++i_;
             return n;
         }
-        while (i < written.size() && written[i] != '.' && written[i] != '/' && written[i] != '[' &&
-               written[i] != '@')
-            n += written[i++];
+        while (i_ < written_.size() && written_[i_] != '.' && written_[i_] != '/' &&
+               written_[i_] != '[' && written_[i_] != '@')
+            n += written_[i_++];
         return n;
-    };
-    Target t;
-    if (written.empty()) throw bad("empty");
-    if (written[0] == '#') {
-        ++i;
-        std::string name = readName(true);
-        t.object = engine_.find(name);
-        if (!t.object) throw bad("no active object named " + name);
-    } else {
-        std::string cls = readName(false);
+    }
+
+    Target objectNamed() {
+        ++i_;
+        const std::string n = name(true);
+        Target t;
+        t.object = engine_.find(n);
+        if (!t.object) throw bad("no active object named " + n);
+        return t;
+    }
+
+    /// `Class` or `Class@Name`: the first live one in scene order, else the first.
+    Target componentOfClass() {
+        const std::string cls = name(false);
         std::string on;
-        bool byName = false;
-        if (i < written.size() && written[i] == '@') {
-            ++i;
-            byName = true;
-            on = readName(true);
+        const bool byName = i_ < written_.size() && written_[i_] == '@';
+        if (byName) {
+            ++i_;
+            on = name(true);
         }
         Component* first = nullptr;
         Component* live = nullptr;
         for (auto* o : engine_.objects()) {
-            if (o->destroyed()) continue;
+            if (o->destroyed() || (byName && o->name != on)) continue;
             for (auto& c : o->components()) {
                 if (c->className() != cls) continue;
-                if (byName && o->name != on) continue;
                 if (!first) first = c.get();
                 if (!live && o->activeInHierarchy()) live = c.get();
             }
         }
+        Target t;
         t.component = live ? live : first;
         if (!t.component)
             throw bad(byName ? "no " + cls + " on an object named " + on : "no component " + cls);
+        return t;
     }
-    while (i < written.size()) {
-        char c = written[i++];
-        if (c == '.') {
-            std::string name = readName(false);
-            if (name.empty()) throw bad("empty field name");
-            FieldRef next;
-            if (t.isField()) {
-                if (t.field.member) {
-                    try {
-                        next = t.field.member(name);
-                    } catch (const engine::ValueError& e) {
-                        throw bad(e.what());
-                    }
-                } else {
-                    Value v = t.field.get();
-                    if (auto* comp = std::get_if<Component*>(&v); comp && *comp)
-                        next = componentProperty(*comp, name);
-                    else if (auto* obj = std::get_if<GameObject*>(&v); obj && *obj)
-                        next = objectProperty(*obj, name);
-                    else
-                        throw bad("." + name + " of a value that is not an object");
-                }
-            } else if (t.component) {
-                next = componentProperty(t.component, name);
-            } else {
-                next = objectProperty(t.object, name);
-            }
-            if (!next.get) throw bad("no field or property " + name);
-            t.field = std::move(next);
-        } else if (c == '[') {
-            size_t close = written.find(']', i);
-            if (close == std::string::npos) throw bad("missing ]");
-            std::string k = written.substr(i, close - i);
-            i = close + 1;
-            if (!t.isField() || !t.field.isList())
-                throw bad("[" + k + "] of something that is not a list");
-            if (!isNumber(k)) throw bad("index " + k);
-            try {
-                t.field = t.field.at(static_cast<size_t>(std::stoul(k)));
-            } catch (const engine::ValueError& e) {
-                throw bad(e.what());
-            } catch (const std::logic_error&) {  // ".5", or too large
-                throw bad("index " + k);
-            }
-        } else if (c == '/') {
-            std::string k = readName(false);
-            if (!isNumber(k)) throw bad("child index " + k);
-            GameObject* o = nullptr;
-            try {
-                o = t.asObject();
-            } catch (const engine::ValueError& e) {
-                throw bad(e.what());
-            }
-            if (!o) throw bad("/" + k + " of nothing");
-            int index = 0;
-            try {
-                index = std::stoi(k);
-            } catch (const std::logic_error&) {  // ".5", or too large
-                throw bad("child index " + k);
-            }
-            GameObject* ch = o->child(index);
-            if (!ch) throw bad(o->name + " has no child " + k);
-            t = Target{};
-            t.object = ch;
+
+    /// `.name`: a member of a field's value, or a field or property of a
+    /// component or object.
+    void field(Target& t) {
+        const std::string n = name(false);
+        if (n.empty()) throw bad("empty field name");
+        FieldRef next;
+        if (t.isField() && t.field.member) {
+            next = orBad([&] { return t.field.member(n); });
+        } else if (t.isField()) {
+            Value v = t.field.get();
+            if (auto* comp = std::get_if<Component*>(&v); comp && *comp)
+                next = componentProperty(*comp, n);
+            else if (auto* obj = std::get_if<GameObject*>(&v); obj && *obj)
+                next = objectProperty(*obj, n);
+            else
+                throw bad("." + n + " of a value that is not an object");
+        } else if (t.component) {
+            next = componentProperty(t.component, n);
         } else {
-            throw bad(std::string("unexpected ") + c);
+            next = objectProperty(t.object, n);
         }
+        if (!next.get) throw bad("no field or property " + n);
+        t.field = std::move(next);
     }
-    return t;
+
+    /// `[k]`: entry k of a list field.
+    void entry(Target& t) {
+        const std::size_t close = written_.find(']', i_);
+        if (close == std::string::npos) throw bad("missing ]");
+        const std::string k = written_.substr(i_, close - i_);
+        i_ = close + 1;
+        if (!t.isField() || !t.field.isList())
+            throw bad("[" + k + "] of something that is not a list");
+        const std::size_t index =
+            whole(k, "index", [](const std::string& s) { return std::stoul(s); });
+        t.field = orBad([&] { return t.field.at(index); });
+    }
+
+    /// `/k`: child k of the object named so far.
+    void child(Target& t) {
+        const std::string k = name(false);
+        if (!Runner::isNumber(k)) throw bad("child index " + k);
+        GameObject* o = orBad([&] { return t.asObject(); });
+        if (!o) throw bad("/" + k + " of nothing");
+        const int index =
+            whole(k, "child index", [](const std::string& s) { return std::stoi(s); });
+        GameObject* ch = o->child(index);
+        if (!ch) throw bad(o->name + " has no child " + k);
+        t = Target{};
+        t.object = ch;
+    }
+
+    engine::Engine& engine_;
+    const std::string& written_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+Target Runner::resolve(const std::string& written) {
+    return TargetReader(engine_, written).read();
 }
 
 GameObject& Runner::object(const std::string& target) {

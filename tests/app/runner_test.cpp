@@ -113,6 +113,47 @@ TEST_F(RunnerTest, WhatIsNotAScriptIsAnErrorNotZeroPassed) {
     }
 }
 
+// A TARGET is read step by step; a step that names nothing is a script error
+// that quotes the whole TARGET and says what that step did not find.
+TEST_F(RunnerTest, ATargetThatNamesNothingSaysWhichStepAndWhy) {
+    struct Case {
+        const char* target;
+        const char* says;  // after "bad TARGET <target>: "
+    } cases[] = {
+        {"#Nope", "no active object named Nope"},
+        {"MianMenu@Nope", "no MianMenu on an object named Nope"},
+        {"MianMenu.", "empty field name"},
+        {"MianMenu.nothing", "no field or property nothing"},
+        {"MianMenu.Levels[", "missing ]"},
+        {"MianMenu.Levels[x]", "index x"},
+        {"MianMenu.Levels[99999999999999999999]", "index 99999999999999999999"},
+        {"MianMenu.Levels[999]", "index 999 out of range"},
+        {"MianMenu.Levels[0][1]", "[1] of something that is not a list"},
+        {"MianMenu.Levels[3].position.w", "no axis w"},
+        {"MianMenu.Levels[3].position.x.y", ".y of a value that is not an object"},
+        {"MianMenu.Levels[3]/x", "child index x"},
+        {"MianMenu.Levels[3]/99999999999999999999", "child index 99999999999999999999"},
+        {"MianMenu.Levels[3]/99", "Level3 has no child 99"},
+        {"MianMenu.Levels[3]@x", "unexpected @"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = script(std::string("load 1\nframes 1\nprint ") + c.target + "\n");
+        EXPECT_EQ(r.exitCode, 2) << c.target << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, std::string("runner: script error line 3: bad TARGET ") + c.target +
+                                   ": " + c.says + "\n"))
+            << c.target << "\n"
+            << r.out;
+    }
+    // The same steps, where each finds something.
+    const Ran found = script(
+        "load 1\nframes 1\nprint MianMenu.Levels[3].name\nprint MianMenu.Levels[3].position.x\n"
+        "print MianMenu@MainMenu.enabled\n");
+    EXPECT_EQ(found.exitCode, 0) << found.out;
+    EXPECT_TRUE(has(found.out, "runner: MianMenu.Levels[3].name = \"Level3\"\n")) << found.out;
+    EXPECT_TRUE(has(found.out, "runner: MianMenu.Levels[3].position.x = 0\n")) << found.out;
+    EXPECT_TRUE(has(found.out, "runner: MianMenu@MainMenu.enabled = true\n")) << found.out;
+}
+
 // Each line leaves the game as it is printed, through a pipe too: a run that
 // dies keeps everything it wrote before.
 TEST_F(RunnerTest, EveryLineIsOutAsItHappensAndAKilledRunKeepsThem) {
