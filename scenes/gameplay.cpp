@@ -2,6 +2,7 @@
 // instruction, pause and settings panels, the end-of-level panels and their
 // buttons). The world and the vehicles are in gameplay_world.cpp and
 // gameplay_vehicles.cpp; the values in assets/gameplay/ and assets/levels/.
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -25,6 +26,7 @@
 #include "scenes/unplayable.h"
 #include "scenes/widget_kit.h"
 #include "vehicle/anim_control.h"
+#include "vehicle/tractor_up_down.h"
 
 namespace scenes {
 
@@ -87,6 +89,27 @@ class SteeringForScheme : public engine::Component {
         if (o && o->activeSelf() != on) o->setActive(on);
     }
 };
+
+/// Takes HUD widgets that stand where the panels' buttons come off the
+/// screen while any panel is up (pause, settings, the end of the level),
+/// and brings them back when the last one closes.
+class ClearOfPanels : public engine::Component {
+    TRACTOR_COMPONENT(ClearOfPanels)
+  public:
+    std::vector<GameObject*> Widgets;
+    std::vector<GameObject*> Panels;
+
+    void Update() override {
+        const bool panelUp = std::any_of(Panels.begin(), Panels.end(),
+                                         [](GameObject* p) { return p && p->activeInHierarchy(); });
+        for (GameObject* w : Widgets)
+            if (w && w->activeSelf() == panelUp) w->setActive(!panelUp);
+    }
+    void fields(engine::FieldVisitor& v) override {
+        v("Widgets", Widgets);
+        v("Panels", Panels);
+    }
+};
 }  // namespace
 
 Builder::Builder(engine::Scene& scene, Values values, int level,
@@ -100,6 +123,29 @@ void Builder::build() {
     buildVehicles();
     fitLamps();
     moving_parts::placeInGameplay(s_, vehicles_);
+    fitLever();
+}
+
+void Builder::fitLever() {
+    if (!ui_.hud) return;
+    std::vector<GameObject*> lever;
+    for (engine::Transform* t : ui_.hud->transform().children())
+        if (GameObject& o = t->gameObject(); o.getComponent<TractorUpDown>()) {
+            lever.push_back(&o);
+            if (GameObject* caption = kit::childNamed(ui_.hud, o.name + "Caption"))
+                lever.push_back(caption);
+        }
+    // The lever works the front lift, which only the on-site work asks for;
+    // on the other levels it would stand in the way for nothing.
+    const Level* level = currentLevel();
+    if (!level || !level->onSite) {
+        for (GameObject* o : lever) o->setActive(false);
+        return;
+    }
+    auto* clear = ui_.hud->addComponent<ClearOfPanels>();
+    clear->Widgets = lever;
+    clear->Panels = {ui_.paused,        ui_.settings,  ui_.completePanel,
+                     ui_.gameOverPanel, ui_.failPanel, ui_.loadAds};
 }
 
 // ------------------------------------------------------------------ widgets
@@ -167,6 +213,7 @@ void Builder::buildInterface() {
 
 void Builder::buildHud(GameObject* canvas) {
     auto* hud = stretch("Hud", canvas);
+    ui_.hud = hud;
     // The clock along the top edge, the checkpoints in the top-left corner,
     // the buttons down the right edge, the driving controls in the bottom
     // corners: each keeps to its place at any screen shape.
@@ -340,16 +387,17 @@ void Builder::buildPanels(GameObject* canvas) {
         return p;
     };
     ui_.completePanel = endPanel("LevelCompletePanel", v_.text("complete"), "Complete");
-    ui_.nextBtn = button("NextBtn", kit::childNamed(ui_.completePanel, "Column"), {0, 40},
-                         v_.text("next"));
+    ui_.nextBtn =
+        button("NextBtn", kit::childNamed(ui_.completePanel, "Column"), {0, 40}, v_.text("next"));
     bind<PauseGame>(ui_.nextBtn, "Next");
     ui_.gameOverPanel = endPanel("GameOverPanel", v_.text("gameOver"), "GameOver");
     ui_.failPanel = endPanel("LevelFailPanel", v_.text("fail"), "Fail");
 
     // Over everything while the end-of-level banner and interstitial come up.
     ui_.loadAds = stretch("LoadADs", canvas, 0.85f);
-    kit::pinTo(&boxed(text("Text", ui_.loadAds, {}, v_.text("loadingAds"), 40), {480, 64})->gameObject(),
-               pin::Right, {-60, 0});
+    kit::pinTo(
+        &boxed(text("Text", ui_.loadAds, {}, v_.text("loadingAds"), 40), {480, 64})->gameObject(),
+        pin::Right, {-60, 0});
     ui_.loadAds->setActive(false);
 }
 

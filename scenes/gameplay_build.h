@@ -97,6 +97,7 @@ struct CameraSpec {
     Placement at;  // in the vehicle's space
     float depth = 0;
     bool active = false;
+    std::optional<Placement> towing;  // where it stands instead while a car is in tow
 };
 
 struct Values {
@@ -108,6 +109,7 @@ struct Values {
     float frontWheelScale = 1, rearWheelScale = 1;
     std::vector<glm::vec3> wheelColors;  // one per wheel set
     Thing flag, arrow, guideArrow, join1, join2;
+    float towingArrowScale = 1;  // the arrow grows by it where the chase camera stands back
     float hitchSeconds = 1;
     std::vector<CameraSpec> cameras;
     glm::vec3 towAt{0};
@@ -197,6 +199,9 @@ class Builder {
     void buildInterface();
     void buildHud(engine::GameObject* canvas);
     void buildPanels(engine::GameObject* canvas);
+    /// The lift lever (placed with the moving parts) shows only where there
+    /// is on-site work, and never over a panel.
+    void fitLever();
     engine::GameObject* widget(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                                glm::vec2 size);
     engine::GameObject* stretch(const std::string& name, engine::GameObject* parent, float dim = 0);
@@ -211,6 +216,8 @@ class Builder {
 
     const Level* currentLevel() const;
     bool cargoLevel() const;
+    /// A checkpoint level with a car in tow.
+    bool towLevel() const;
 
     engine::Scene& s_;
     Values v_;
@@ -227,7 +234,8 @@ class Builder {
                            *nextBtn = nullptr, *instructionPanel = nullptr, *loadAds = nullptr,
                            *paused = nullptr, *settings = nullptr, *ster = nullptr,
                            *tillt = nullptr, *joyStick = nullptr, *buton1 = nullptr,
-                           *buton2 = nullptr, *butonHand = nullptr, *cameraButton = nullptr;
+                           *buton2 = nullptr, *butonHand = nullptr, *cameraButton = nullptr,
+                           *hud = nullptr;
         engine::Text *timer = nullptr, *checks = nullptr, *instruction = nullptr;
         engine::Button *steerChoice = nullptr, *tiltChoice = nullptr, *buttonsChoice = nullptr;
     } ui_;

@@ -212,6 +212,7 @@ Values readValues() {
     };
     v.flag = part("flag", "flag", "flag", false);
     v.arrow = part("arrow", "arrow", "arrow", false);
+    v.towingArrowScale = j.at("arrow").get("towingScale", 1.0f);
     v.guideArrow = part("guideArrow", "guideArrow", "arrow", false);
     const ValueNode hitch = j.at("hitch");
     auto joint = [&hitch](const char* key, const char* mesh) {
@@ -231,6 +232,7 @@ Values readValues() {
     for (const ValueNode& c : j.at("cameras").list()) {
         CameraSpec view{c.get<std::string>("name"), placement(c), c.get("depth", 0.0f),
                         c.get("active", false)};
+        if (c.has("towing")) view.towing = placement(c.at("towing"));
         for (int k = 0; k < 4; ++k) seen[k] = seen[k] || view.name == needed[k];
         v.cameras.push_back(view);
     }

@@ -35,6 +35,27 @@ using engine::GameObject;
 using kit::childNamed;
 using kit::meshObject;
 
+/// The arrow over the vehicle reads as large from a chase camera that
+/// stands farther back (with a car in tow) as from the usual one: it grows
+/// while that camera is the one on, and is its own size from the others.
+class ArrowForChase : public engine::Component {
+    TRACTOR_COMPONENT(ArrowForChase)
+  public:
+    GameObject* Chase = nullptr;
+    glm::vec3 rest{1};
+    float grow = 1;
+
+    void Update() override {
+        const glm::vec3 scale = Chase && Chase->activeSelf() ? rest * grow : rest;
+        if (transform().localScale() != scale) transform().setLocalScale(scale);
+    }
+    void fields(engine::FieldVisitor& v) override {
+        v("Chase", Chase);
+        v("rest", rest);
+        v("grow", grow);
+    }
+};
+
 }  // namespace
 
 const Level* Builder::currentLevel() const {
@@ -46,6 +67,11 @@ const Level* Builder::currentLevel() const {
 bool Builder::cargoLevel() const {
     const Level* l = currentLevel();
     return l && l->controller == "GamePlay1";
+}
+
+bool Builder::towLevel() const {
+    // The checkpoint controller hitches a car in every odd level.
+    return currentLevel() && !cargoLevel() && level_ % 2 == 1;
 }
 
 void Builder::buildVehicles() {
@@ -82,8 +108,9 @@ GameObject* Builder::buildVehicle(int index) {
         auto rim = kit::material("WheelSet" + std::to_string(set), v_.wheelColors[set]);
         for (std::size_t c = 0; c < 4; ++c) {
             const float size = c < 2 ? v_.frontWheelScale : v_.rearWheelScale;
-            auto* w = meshObject(s_, std::string(corner[c]) + "_Wheel" + std::to_string(set), body,
-                                 engine::meshes::wheelSet(set), v_.corners[c], glm::vec3(size), rim);
+            auto* w =
+                meshObject(s_, std::string(corner[c]) + "_Wheel" + std::to_string(set), body,
+                           engine::meshes::wheelSet(set), v_.corners[c], glm::vec3(size), rim);
             w->setActive(set == 0);
             lists[c]->push_back(w);
         }
@@ -99,13 +126,19 @@ GameObject* Builder::buildVehicle(int index) {
     // The cameras, in the order the scene lists them; the first three make the
     // camera button's cycle.
     for (const CameraSpec& view : v_.cameras) {
-        auto* cam = marker(view.name, car, view.at);
+        auto* cam = marker(view.name, car, towLevel() && view.towing ? *view.towing : view.at);
         cam->addComponent<engine::Camera>()->depth = view.depth;
         cam->setActive(view.active);
     }
 
-    meshObject(s_, "Arrow", car, engine::meshes::Arrow, v_.arrow.at.position, v_.arrow.scale,
-               kit::material("Arrow", v_.arrow.color));
+    auto* arrow = meshObject(s_, "Arrow", car, engine::meshes::Arrow, v_.arrow.at.position,
+                             v_.arrow.scale, kit::material("Arrow", v_.arrow.color));
+    if (towLevel()) {
+        auto* grows = arrow->addComponent<ArrowForChase>();
+        grows->Chase = childNamed(car, "DriveCamera");
+        grows->rest = v_.arrow.scale;
+        grows->grow = v_.towingArrowScale;
+    }
     auto* guide =
         meshObject(s_, "GuideArrow", car, engine::meshes::Arrow, v_.guideArrow.at.position,
                    v_.guideArrow.scale, kit::material("GuideArrow", v_.guideArrow.color));

@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 #include "engine/services/prefs.h"
+#include "engine/ui/layout.h"
 #include "missions/game_play.h"
 #include "platform/vehicle/bullet_vehicle_package.h"
 #include "scenes/bay_light.h"
@@ -87,48 +88,77 @@ OnScreen project(const engine::Camera& cam, glm::vec3 world) {
 }
 
 TEST_F(GameplayWorld, FromEveryCameraTheArrowPointsAtTheTargetWithAReadableLength) {
-    GamePlay& gp = play(2);
-    ASSERT_NE(gp.Arrow, nullptr);
-    GameObject* marker = e.create("Goal");
-    const engine::Transform& car = gp.transform();
-    struct Case {
-        const char* what;
-        float bearing, distance;  // degrees right of the vehicle's heading, metres
-    };
-    const Case cases[] = {{"straight ahead", 0, 40}, {"far ahead", 0, 150},
-                          {"half right", 45, 40},    {"right", 90, 30},
-                          {"left", -70, 35},         {"close ahead", 0, 12},
-                          {"slightly left", -15, 60}};
-    // The camera button's cycle: the chase camera, the close one over the cab, the one above.
-    for (GameObject* view : {gp.DriveCamera, gp.Camera1, gp.Camera2}) {
-        SCOPED_TRACE(view->name);
-        const engine::Camera& cam = *view->getComponent<engine::Camera>();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            const float b = glm::radians(c.bearing);
-            const glm::vec3 offset = car.rotation() * glm::vec3(std::sin(b), 0, std::cos(b));
-            glm::vec3 at = car.position() + offset * c.distance;
-            at.y = scenes::gameplay::kRingSight;  // where a ring's middle is
-            marker->transform().setPosition(at);
-            gp.target = marker;
-            frames(1);
-            const engine::Transform& arrow = gp.Arrow->transform();
-            const OnScreen tail = project(cam, arrow.transformPoint({0, 0, -0.5f}));
-            const OnScreen tip = project(cam, arrow.transformPoint({0, 0, 0.5f}));
-            const OnScreen goal = project(cam, at);
-            ASSERT_TRUE(tail.ahead && tip.ahead && goal.ahead);
-            const glm::vec2 points = tip.at - tail.at;
-            const glm::vec2 toward = goal.at - 0.5f * (tip.at + tail.at);
-            EXPECT_GE(glm::length(points), 0.05f) << "shorter than a twentieth of the screen";
-            const float off = glm::degrees(std::acos(glm::clamp(
-                glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
-            EXPECT_LT(off, 20) << "degrees between where it points and where the target is";
-            EXPECT_LT(std::abs(0.5f * (tip.at.y + tail.at.y)), 0.45f) << "on the screen";
-            if (view != gp.Camera2) {
-                // Above the vehicle on the screen, not hidden behind it.
-                EXPECT_GT(0.5f * (tip.at.y + tail.at.y),
-                          project(cam, car.position()).at.y + 0.1f);
+    // A plain level and one with a car in tow, whose chase camera stands farther back.
+    for (int level : {2, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GamePlay& gp = play(level);
+        ASSERT_NE(gp.Arrow, nullptr);
+        GameObject* marker = e.create("Goal");
+        const engine::Transform& car = gp.transform();
+        struct Case {
+            const char* what;
+            float bearing, distance;  // degrees right of the vehicle's heading, metres
+        };
+        const Case cases[] = {{"straight ahead", 0, 40}, {"far ahead", 0, 150},
+                              {"half right", 45, 40},    {"right", 90, 30},
+                              {"left", -70, 35},         {"close ahead", 0, 12},
+                              {"slightly left", -15, 60}};
+        // The camera button's cycle: the chase camera, the close one over the cab, the one above.
+        for (GameObject* view : {gp.DriveCamera, gp.Camera1, gp.Camera2}) {
+            SCOPED_TRACE(view->name);
+            const engine::Camera& cam = *view->getComponent<engine::Camera>();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                const float b = glm::radians(c.bearing);
+                const glm::vec3 offset = car.rotation() * glm::vec3(std::sin(b), 0, std::cos(b));
+                glm::vec3 at = car.position() + offset * c.distance;
+                at.y = scenes::gameplay::kRingSight;  // where a ring's middle is
+                marker->transform().setPosition(at);
+                gp.target = marker;
+                frames(1);
+                const engine::Transform& arrow = gp.Arrow->transform();
+                const OnScreen tail = project(cam, arrow.transformPoint({0, 0, -0.5f}));
+                const OnScreen tip = project(cam, arrow.transformPoint({0, 0, 0.5f}));
+                const OnScreen goal = project(cam, at);
+                ASSERT_TRUE(tail.ahead && tip.ahead && goal.ahead);
+                const glm::vec2 points = tip.at - tail.at;
+                const glm::vec2 toward = goal.at - 0.5f * (tip.at + tail.at);
+                EXPECT_GE(glm::length(points), 0.05f) << "shorter than a twentieth of the screen";
+                const float off = glm::degrees(std::acos(glm::clamp(
+                    glm::dot(glm::normalize(points), glm::normalize(toward)), -1.0f, 1.0f)));
+                EXPECT_LT(off, 20) << "degrees between where it points and where the target is";
+                EXPECT_LT(std::abs(0.5f * (tip.at.y + tail.at.y)), 0.45f) << "on the screen";
+                if (view != gp.Camera2) {
+                    // Above the vehicle on the screen, not hidden behind it.
+                    EXPECT_GT(0.5f * (tip.at.y + tail.at.y),
+                              project(cam, car.position()).at.y + 0.1f);
+                }
             }
+        }
+    }
+}
+
+TEST_F(GameplayWorld, WithACarInTowTheChaseCameraShowsAllOfItAboveTheSpeedReadout) {
+    for (int level : {1, 7, 13}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GamePlay& gp = play(level);
+        const engine::Camera& cam = chase(gp);
+        GameObject* tow = gp.JoinCars[static_cast<std::size_t>((level - 1) / 2)];
+        ASSERT_TRUE(tow->activeInHierarchy());
+        GameObject* readout = e.find("SpeedReadout");
+        ASSERT_NE(readout, nullptr);
+        const float readoutTop = engine::ui::screenRect(*readout, engine::ui::ReferenceSize).max.y /
+                                     engine::ui::ReferenceSize.y -
+                                 0.5f;
+        auto mesh = engine::buildMesh(tow->getComponent<engine::Renderer>()->mesh);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
+                                  corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                  corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
+            const OnScreen p = project(cam, tow->transform().transformPoint(local));
+            ASSERT_TRUE(p.ahead);
+            EXPECT_GT(p.at.y, readoutTop + 0.02f) << "corner " << corner << " under the readout";
+            EXPECT_LT(std::abs(p.at.x), 0.25f) << "corner " << corner << " off the middle";
         }
     }
 }

@@ -305,7 +305,8 @@ TEST_F(ScreenLayout, TheMainMenuAndGarageKeepToTheirCornersAndClearOfEachOther) 
 }
 
 TEST_F(ScreenLayout, TheHudKeepsTheDrivingControlsInTheirCorners) {
-    engine::Prefs::setInt("Level", 2);  // a checkpoint level: camera and toggles on show
+    // A checkpoint level with on-site work: camera, toggles and the lift lever on show.
+    engine::Prefs::setInt("Level", 8);
     load(2);
     ASSERT_EQ(e_.sceneIndex(), 2);
     if (auto* ok = e_.find("InstructionOk")) ok->getComponent<engine::Button>()->click();
