@@ -34,6 +34,16 @@ for _name in ('tree', 'pine', 'bush', 'rock', 'fence'):
 for _name in ('cargo_box', 'cargo_barrel', 'cargo_sack', 'hay_bale'):
     TARGETS[_name] = 'assets/models/%s.glb' % _name
     SHARED[_name] = 'cargo'
+for _name in ('garage', 'house', 'barn', 'silo'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'buildings'
+for _name in ('pickup', 'trailer'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'vehicles'
+for _name in ('ramp', 'traffic_cone', 'podium', 'finish_marker', 'parking_bay', 'bay_target',
+              'beacon'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'props'
 
 
 def main():

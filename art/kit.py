@@ -296,3 +296,104 @@ def shade_by_facing(obj, top=1.0, side=0.62, bottom=0.38):
         for li in poly.loop_indices:
             attr.data[li].color = (v, v, v, 1.0)
     me.color_attributes.active_color = attr
+
+
+def collider(parts):
+    """The physics solids, one node named "Collider" (never drawn)."""
+    mat = material('Collider', (1, 0, 1))
+    for p in parts:
+        p.data.materials.clear()
+        p.data.materials.append(mat)
+    obj = join('Collider', parts)
+    # Triangles fixed here: the exporter's own split of these quads and
+    # caps came out in a different order from build to build.
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bmesh.ops.triangulate(bm, faces=bm.faces, quad_method='FIXED', ngon_method='EAR_CLIP')
+    bm.to_mesh(obj.data)
+    bm.free()
+    for p in obj.data.polygons:
+        p.use_smooth = False
+    obj.data.use_auto_smooth = False
+    return obj
+
+
+def prism(name, outline, start, end, mat, axis='z', bevel=0.0, segments=2, parent=None,
+          angle=40):
+    """A solid from a flat outline pushed along one of the game's axes: with
+    axis 'z' the outline is in (x, y) and runs from z = start to end (gable
+    ends, roofs); with 'x' it is a side profile in (z, y) from x = start to
+    end (a vehicle's body seen from the side); with 'y' it is a plan in
+    (x, z) from y = start to end. Outlines may be concave."""
+    def point(u, v, w):
+        if axis == 'z':
+            return at(u, v, w)
+        if axis == 'x':
+            return at(w, v, u)
+        return at(u, w, v)
+
+    bm = bmesh.new()
+    near = [bm.verts.new(point(u, v, start)) for u, v in outline]
+    far = [bm.verts.new(point(u, v, end)) for u, v in outline]
+    bm.faces.new(near)
+    bm.faces.new(list(reversed(far)))
+    n = len(outline)
+    for i in range(n):
+        j = (i + 1) % n
+        bm.faces.new((near[i], near[j], far[j], far[i]))
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    # Caps split here, the same way every build.
+    caps = [f for f in bm.faces if len(f.verts) > 4]
+    bmesh.ops.triangulate(bm, faces=caps, quad_method='FIXED', ngon_method='EAR_CLIP')
+    obj = _new(name, bm)
+    if bevel > 0:
+        mod = obj.modifiers.new('bevel', 'BEVEL')
+        mod.width = bevel
+        mod.segments = segments
+        mod.limit_method = 'ANGLE'
+        mod.angle_limit = math.radians(30)
+        _apply_modifiers(obj)
+    obj.parent = parent
+    return _finish(obj, mat, angle=angle)
+
+
+def shade(obj, value):
+    """Vertex colours (grey, with alpha) from `value(game_point)` -> (v, a):
+    tones the game's one material stretches over (a target's rings, a
+    beacon's fade) without a material of their own."""
+    me = obj.data
+    attr = me.color_attributes.new('Shade', 'BYTE_COLOR', 'POINT')
+    world = obj.matrix_world
+    for v, c in zip(me.vertices, attr.data):
+        p = world @ v.co
+        grey, alpha = value((-p.x, p.z, -p.y))
+        c.color = (grey, grey, grey, alpha)
+    me.color_attributes.active_color = attr
+
+
+def lathe_y(name, profile, mat, sides=32, centre=(0, 0, 0), angle=40):
+    """Spins a profile of (radius, y) points about the game's y axis, bottom
+    first (silos, cones, turntables)."""
+    bm = bmesh.new()
+    cx, cy, cz = centre
+    rings = []
+    for i in range(sides):
+        a = 2 * math.pi * i / sides
+        rings.append([bm.verts.new(at(cx + r * math.cos(a), cy + y, cz + r * math.sin(a)))
+                      for r, y in profile])
+    for i in range(sides):
+        a, b = rings[i], rings[(i + 1) % sides]
+        for j in range(len(profile) - 1):
+            if profile[j][0] == 0 and profile[j + 1][0] == 0:
+                continue
+            quad = (a[j], a[j + 1], b[j + 1], b[j])
+            if profile[j][0] == 0:
+                bm.faces.new((a[j], a[j + 1], b[j + 1]))
+            elif profile[j + 1][0] == 0:
+                bm.faces.new((a[j], a[j + 1], b[j]))
+            else:
+                bm.faces.new(quad)
+    bmesh.ops.remove_doubles(bm, verts=bm.verts, dist=1e-5)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    obj = _new(name, bm)
+    return _finish(obj, mat, angle=angle)

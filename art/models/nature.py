@@ -57,26 +57,6 @@ def trunk(name, base, height, r0, r1, mat, sides=8):
     return obj
 
 
-def collider(parts):
-    """The physics solids, one node named "Collider"."""
-    mat = kit.material('Collider', (1, 0, 1))
-    for p in parts:
-        p.data.materials.clear()
-        p.data.materials.append(mat)
-    obj = kit.join('Collider', parts)
-    # Triangles fixed here: the exporter's own split of these quads and
-    # caps came out in a different order from build to build.
-    bm = bmesh.new()
-    bm.from_mesh(obj.data)
-    bmesh.ops.triangulate(bm, faces=bm.faces, quad_method='FIXED', ngon_method='EAR_CLIP')
-    bm.to_mesh(obj.data)
-    bm.free()
-    for p in obj.data.polygons:
-        p.use_smooth = False
-    obj.data.use_auto_smooth = False
-    return obj
-
-
 def sphere(name, centre, radius, rings=5, sides=7):
     bm = bmesh.new()
     bmesh.ops.create_uvsphere(bm, u_segments=sides, v_segments=rings, radius=radius)
@@ -153,7 +133,7 @@ def pine():
                                         location=kit.at(0, base + h / 2, 0))
         cones.append(bpy.context.active_object)
     cones.append(kit.cylinder('c', (0, 0.7, 0), 0.2, 1.4, None, sides=6))
-    collider(cones)
+    kit.collider(cones)
 
 
 def bush():
@@ -190,7 +170,7 @@ def fence():
     kit.bake_ao([obj], distance=0.4, strength=0.5)
     posts = [kit.box('c', (x, 0.6, 0), (0.14, 1.2, 0.14), None) for x in (-2.0, 0.0, 2.0)]
     rails = [kit.box('c', (0, y, 0), (4.0, 0.12, 0.06), None) for y in (0.45, 0.95)]
-    collider(posts + rails)
+    kit.collider(posts + rails)
 
 
 BUILDERS = {'tree': tree, 'pine': pine, 'bush': bush, 'rock': rock, 'fence': fence}

@@ -1,7 +1,7 @@
 #pragma once
-// The names of the meshes the renderer draws: authored models where
-// assets/models/<name>.glb is shipped (art/ builds them), the rest built in
-// code. A Renderer's `mesh` names one of them; an unknown name draws nothing
+// The names of the meshes the renderer draws. Every vehicle, building, prop
+// and marker is an authored model, assets/models/<name>.glb (art/ builds
+// them); only the primitives and the ground are built in code. A Renderer's `mesh` names one of them; an unknown name draws nothing
 // (and is logged once by the window build). Meshes are unit-sized around
 // their object's origin (y up, z forward); the object's scale sizes them.
 //
@@ -29,28 +29,29 @@ inline constexpr std::string_view Cone = "cone";  ///< radius 0.5, height 1, tip
 
 // Vehicles: about 2 m wide, 4.5 m long, wheels not included (the wheel
 // models are objects of their own so wheel sets can be swapped).
-inline constexpr std::string_view Pickup = "pickup";  ///< part 0 body, part 1 glass and trim
+inline constexpr std::string_view Pickup =
+    "pickup";  ///< part 0 body; glass, lamps and trim in their own colours; wheel hubs as nodes
 inline constexpr std::string_view Tractor =
-    "tractor";  ///< part 0 paint; trim, glass, lamps in their own colours (a model)
+    "tractor";  ///< part 0 paint; trim, glass, lamps in their own colours
 inline constexpr std::string_view TowCar =
-    "tow_car";  ///< part 0 paint; glass, trim and wheels in their own colours (a model)
+    "tow_car";  ///< part 0 paint; glass, trim and wheels in their own colours
 inline constexpr std::string_view Wheel =
-    "wheel";  ///< rim (part 0) and tyre, radius 0.5, width 0.35, axle along x (a model)
+    "wheel";  ///< rim (part 0) and tyre, radius 0.5, width 0.35, axle along x
 /// The other wheel sets' wheels, sized and painted like `wheel` (set 0).
 inline constexpr std::string_view WheelSet1 = "wheel_set1";
 inline constexpr std::string_view WheelSet2 = "wheel_set2";
 inline constexpr std::string_view WheelSet3 = "wheel_set3";
 inline constexpr std::string_view WheelSet4 = "wheel_set4";
 inline constexpr std::string_view SteeringWheel =
-    "steering_wheel";  ///< rim and spokes, radius 0.5, facing -z (a model)
+    "steering_wheel";  ///< rim and spokes, radius 0.5, facing -z
 inline constexpr std::string_view Flag =
-    "flag";  ///< part 0 the cloth, 1 x 0.66 in x-y with UVs 0..1; part 1 the pole (a model)
+    "flag";  ///< part 0 the cloth, 1 x 0.66 in x-y with UVs 0..1; part 1 the pole
 inline constexpr std::string_view Lift =
-    "lift";  ///< trolley lift: parts 0 frame, 1 fork, 2 platform (a model)
+    "lift";  ///< trolley lift: parts 0 frame, 1 fork, 2 platform
 inline constexpr std::string_view Trailer =
-    "trailer";  ///< open trolley, part 0 bed, part 1 wheels and hitch
+    "trailer";  ///< open trolley, part 0 bed; wheels, chassis and hitch in their own colours
 
-// Cargo pieces (models), each standing on y = 0.
+// Cargo pieces, each standing on y = 0.
 inline constexpr std::string_view CargoBox = "cargo_box";        ///< wooden crate, 1 m cube
 inline constexpr std::string_view CargoBarrel = "cargo_barrel";  ///< barrel, radius 0.35, height 1
 inline constexpr std::string_view CargoSack = "cargo_sack";  ///< sack of grain, about 1 x 0.4 x 0.6
@@ -64,13 +65,16 @@ inline constexpr std::string_view Bush = "bush";    ///< 1.2 m tall
 inline constexpr std::string_view Rock = "rock";    ///< about 1 m across
 inline constexpr std::string_view Fence = "fence";  ///< one 4 m section along x, 1.2 m tall
 inline constexpr std::string_view Garage =
-    "garage";  ///< open-fronted shed, 12 x 5 x 10, opening toward -z; part 2 its lamps
-inline constexpr std::string_view House = "house";  ///< farmhouse, 8 x 7 x 8; part 2 its windows
-inline constexpr std::string_view Barn = "barn";    ///< red barn, 12 x 9 x 16; part 2 its windows
-inline constexpr std::string_view Silo = "silo";    ///< 4 m across, 12 m tall
+    "garage";  ///< open-fronted shed, 12 x 5 x 10, opening toward -z; part 0 walls and floor,
+               ///< 1 roof, 2 its lamps
+inline constexpr std::string_view House =
+    "house";  ///< farmhouse, 8 x 7 x 8; part 0 walls, 1 roof, 2 its windows
+inline constexpr std::string_view Barn =
+    "barn";  ///< red barn, 12 x 9 x 16; part 0 walls, 1 roof, 2 its windows
+inline constexpr std::string_view Silo = "silo";  ///< 4 m across, 12 m tall; part 0 drum, 1 cap
 inline constexpr std::string_view Ramp = "ramp";    ///< wedge 1 x 1 x 1 rising toward +z
 inline constexpr std::string_view Person =
-    "person";  ///< a passenger, 1.8 m tall, part 0 the shirt (a model)
+    "person";  ///< a passenger, 1.8 m tall, part 0 the shirt
 inline constexpr std::string_view TrafficCone = "traffic_cone";  ///< 0.7 m tall
 inline constexpr std::string_view Podium = "podium";  ///< garage turntable, radius 0.5, height 0.1
 
@@ -85,7 +89,7 @@ inline constexpr std::string_view BayTarget =
 inline constexpr std::string_view Beacon =
     "beacon";  ///< column of light, radius 0.5, 1 m tall from its base, fading upward
 inline constexpr std::string_view Arrow =
-    "arrow";  ///< solid guide arrow pointing along +z, 1 m long, 0.9 wide, 0.24 thick (a model)
+    "arrow";  ///< solid guide arrow pointing along +z, 1 m long, 0.9 wide, 0.24 thick
 
 // Ground.
 inline constexpr std::string_view Ground =

@@ -17,10 +17,12 @@ namespace {
 bool authored(std::string_view name) {
     using namespace meshes;
     static constexpr std::string_view names[] = {
-        Tractor,  Wheel,         WheelSet1,      WheelSet2, WheelSet3, WheelSet4,
-        CargoBox, CargoBarrel,   CargoSack,      HayBale,   TowCar,    Person,
-        Flag,     SteeringWheel, CheckpointRing, Arrow,     Lift,      Tree,
-        Pine,     Bush,          Rock,           Fence};
+        Pickup,        Tractor,     TowCar,     Wheel,        WheelSet1,  WheelSet2,
+        WheelSet3,     WheelSet4,   Trailer,    CargoBox,     CargoBarrel, CargoSack,
+        HayBale,       Person,      Flag,       SteeringWheel, Lift,       Tree,
+        Pine,          Bush,        Rock,       Fence,        Garage,     House,
+        Barn,          Silo,        Ramp,       TrafficCone,  Podium,     CheckpointRing,
+        FinishMarker,  ParkingBay,  BayTarget,  Beacon,       Arrow};
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
