@@ -196,13 +196,16 @@ def uv_project(obj):
     bpy.ops.object.mode_set(mode='OBJECT')
 
 
-def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True):
+def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True, open_inside=False):
     """Bakes ambient occlusion into each mesh's vertex colours (grey, 1 open
     to 1 - strength shut in), so creases and undersides read darker without a
     texture. Rays from each vertex over its normal's hemisphere test the
     objects themselves and, with `ground`, the ground at the game's y = 0.
     Our own ray casts: Cycles' bake to vertex colours writes nothing when
-    Blender runs headless, and fixed directions keep every build the same."""
+    Blender runs headless, and fixed directions keep every build the same.
+    With `open_inside`, a ray that first meets the back of a face (it set out
+    inside a solid: a board's end buried in a corner post) counts as open, so
+    a long face whose only vertices are such ends is not shaded as shut in."""
     from mathutils.bvhtree import BVHTree
     depsgraph = bpy.context.evaluated_depsgraph_get()
     trees = [BVHTree.FromObject(o, depsgraph) for o in objects if o.type == 'MESH']
@@ -229,7 +232,8 @@ def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True):
             hit = 0.0
             for d in dirs:
                 ray = (t * d.x + b * d.y + n * d.z).normalized()
-                blocked = any(tree.ray_cast(p, ray, distance)[0] is not None for tree in trees)
+                blocked = any(_blocks(tree.ray_cast(p, ray, distance), ray, open_inside)
+                              for tree in trees)
                 if not blocked and ground and ray.z < -1e-4:
                     blocked = p.z / -ray.z < distance
                 hit += d.z if blocked else 0.0  # cosine-weighted
@@ -238,6 +242,12 @@ def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True):
         for v, ao in zip(attr.data, values):
             v.color = (ao, ao, ao, 1.0)
         me.color_attributes.active_color = attr
+
+
+def _blocks(hit, ray, open_inside):
+    if hit[0] is None:
+        return False
+    return not open_inside or hit[1].dot(ray) < 0
 
 
 def export(path):
@@ -357,17 +367,29 @@ def prism(name, outline, start, end, mat, axis='z', bevel=0.0, segments=2, paren
     return _finish(obj, mat, angle=angle)
 
 
-def shade(obj, value):
+def shade(obj, value, per_face=False):
     """Vertex colours (grey, with alpha) from `value(game_point)` -> (v, a):
     tones the game's one material stretches over (a target's rings, a
-    beacon's fade) without a material of their own."""
+    beacon's fade) without a material of their own. With `per_face`, each
+    face takes the value at its middle (rings meeting edge to edge)."""
     me = obj.data
-    attr = me.color_attributes.new('Shade', 'BYTE_COLOR', 'POINT')
     world = obj.matrix_world
-    for v, c in zip(me.vertices, attr.data):
-        p = world @ v.co
-        grey, alpha = value((-p.x, p.z, -p.y))
-        c.color = (grey, grey, grey, alpha)
+
+    def game(p):
+        p = world @ p
+        return (-p.x, p.z, -p.y)
+
+    if per_face:
+        attr = me.color_attributes.new('Shade', 'BYTE_COLOR', 'CORNER')
+        for poly in me.polygons:
+            grey, alpha = value(game(poly.center))
+            for li in poly.loop_indices:
+                attr.data[li].color = (grey, grey, grey, alpha)
+    else:
+        attr = me.color_attributes.new('Shade', 'BYTE_COLOR', 'POINT')
+        for v, c in zip(me.vertices, attr.data):
+            grey, alpha = value(game(v.co))
+            c.color = (grey, grey, grey, alpha)
     me.color_attributes.active_color = attr
 
 
@@ -397,3 +419,4 @@ def lathe_y(name, profile, mat, sides=32, centre=(0, 0, 0), angle=40):
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
     obj = _new(name, bm)
     return _finish(obj, mat, angle=angle)
+

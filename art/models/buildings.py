@@ -95,16 +95,21 @@ def house():
     h = 4.9  # the walls' top
     add(kit.box('plinth', (0, 0.2, 0), (8.0, 0.4, 8.0), stone, bevel=0.03, segments=1))
     add(kit.box('walls', (0, h / 2 + 0.2, 0), (7.8, h - 0.4, 7.8), walls))
-    # Clapboards: overlapping rows on each wall.
+    # Clapboards: rows on each wall, each board's foot lapping over the head
+    # of the one below (their shadow lines read from afar).
     rows = 14
+    pitch = (h - 0.4) / rows
     for k in range(rows):
-        y = 0.4 + (h - 0.4) * (k + 0.5) / rows
-        bh = (h - 0.4) / rows + 0.01
+        y0 = 0.4 + pitch * k
+        y1 = y0 + pitch + 0.03
+        ym = y1 - 0.035
+        nm = 3.96 - 0.048 * (ym - y0) / (y1 - y0)
+        board = [(3.9, y0), (3.96, y0), (nm, ym), (3.912, y1), (3.9, y1)]
         for s in (-1, 1):
-            add(kit.box('board', (0, y, s * 3.93), (7.8, bh, 0.06), walls, bevel=0.012,
-                        segments=1))
-            add(kit.box('board', (s * 3.93, y, 0), (0.06, bh, 7.8), walls, bevel=0.012,
-                        segments=1))
+            add(kit.prism('board', [(s * n, y) for n, y in board], -3.9, 3.9, walls,
+                          axis='x'))
+            add(kit.prism('board', [(s * n, y) for n, y in board], -3.9, 3.9, walls,
+                          axis='z'))
     for x in (-1, 1):
         for z in (-1, 1):
             add(kit.box('corner', (x * 3.95, h / 2 + 0.2, z * 3.95), (0.2, h - 0.4, 0.2), trim,
@@ -160,7 +165,7 @@ def house():
         window(parts, (4.0, wy, z), ws, '+x', glass, trim, door)
     obj = kit.join('House', parts)
     kit.uv_project(obj)
-    kit.bake_ao([obj], rays=24, distance=1.2, strength=0.6)
+    kit.bake_ao([obj], rays=24, distance=1.2, strength=0.6, open_inside=True)
     kit.collider([kit.box('c', (0, h / 2, 0), (8.0, h, 8.0), None),
                   kit.prism('c', gable(-4.4, 4.4, h, 7.0), -4.16, 4.16, None)])
 
@@ -286,7 +291,7 @@ def barn():
     add(kit.box('back_head', (0, 2.7, hd + 0.12), (1.5, 0.14, 0.06), trim))
     obj = kit.join('Barn', parts)
     kit.uv_project(obj)
-    kit.bake_ao([obj], rays=24, distance=1.5, strength=0.6)
+    kit.bake_ao([obj], rays=24, distance=1.5, strength=0.6, open_inside=True)
     kit.collider([kit.box('c', (0, h / 2, 0), (12.0, h, 16.0), None),
                   kit.prism('c', [(-6.0, h), (6.0, h), (knee[0], knee[1]), (0, 9.0),
                                   (-knee[0], knee[1])], -8.0, 8.0, None)])
@@ -336,7 +341,7 @@ def silo():
     add(kit.box('chute', (1.3, 0.75, -1.95), (0.36, 0.18, 0.6), steel, bevel=0.02, segments=1))
     obj = kit.join('Silo', parts)
     kit.uv_project(obj)
-    kit.bake_ao([obj], rays=24, distance=1.2, strength=0.55)
+    kit.bake_ao([obj], rays=24, distance=1.2, strength=0.55, open_inside=True)
     solid = [kit.cylinder('c', (0, 5.0, 0), 2.0, 10.0, None, sides=16)]
     solid.append(kit.lathe_y('c', [(0, 10.0)] + [(2.05 * math.cos(math.radians(a)),
                                               10.0 + 2.05 * math.sin(math.radians(a)))
@@ -473,7 +478,7 @@ def garage():
                     sides=20, centre=(5.3, 0, 2.6)))
     obj = kit.join('Garage', parts)
     kit.uv_project(obj)
-    kit.bake_ao([obj], rays=24, distance=1.0, strength=0.6)
+    kit.bake_ao([obj], rays=24, distance=1.0, strength=0.6, open_inside=True)
     solid = [kit.box('c', (0, 2.5, 5), (12, 5, 0.3), None),
              kit.box('c', (-6, 2.5, 0), (0.3, 5, 10), None),
              kit.box('c', (6, 2.5, 0), (0.3, 5, 10), None),

@@ -62,15 +62,19 @@ def traffic_cone():
 
 
 def podium():
-    """The garage's turntable, radius 0.5 and 0.1 high: a plate with a
-    rounded edge and grooved rings on top over a dark skirt."""
+    """The garage's turntable, radius 0.5 and 0.1 high: a plate with grooved
+    rings on top (the part the game paints), a rounded steel edge, a dark
+    skirt."""
     top = kit.material('Paint', (1, 1, 1), metallic=0.5, roughness=0.4)
     skirt = kit.material('Skirt', (0.15, 0.15, 0.16), metallic=0.4, roughness=0.6)
-    profile = [(0.47, 0.025), (0.485, 0.06), (0.498, 0.08), (0.49, 0.095), (0.475, 0.1)]
+    edge = kit.material('Edge', (0.62, 0.63, 0.66), metallic=0.8, roughness=0.35)
+    profile = [(0.475, 0.1)]
     for r in (0.4, 0.3, 0.2):  # shallow grooves
         profile += [(r + 0.006, 0.1), (r + 0.002, 0.097), (r - 0.002, 0.097), (r - 0.006, 0.1)]
     profile += [(0, 0.1)]
     parts = [kit.lathe_y('plate', profile, top, sides=72, angle=35),
+             kit.lathe_y('edge', [(0.47, 0.025), (0.485, 0.06), (0.498, 0.08), (0.49, 0.095),
+                                  (0.475, 0.1)], edge, sides=72, angle=35),
              kit.lathe_y('skirt', [(0, 0.0), (0.47, 0.0), (0.475, 0.03), (0.47, 0.03)], skirt,
                          sides=72, angle=35)]
     obj = kit.join('Podium', parts)
@@ -161,7 +165,8 @@ def bay_target():
              flat_ring('eye', 0.0, 0.16, paint, sides=32)]
     obj = kit.join('BayTarget', parts)
     face(obj, lambda c: (0, 1, 0))
-    kit.shade(obj, lambda p: (0.55 if 0.161 < math.hypot(p[0], p[2]) < 0.379 else 1.0, 1.0))
+    kit.shade(obj, lambda p: (0.55 if 0.16 < math.hypot(p[0], p[2]) < 0.38 else 1.0, 1.0),
+              per_face=True)
 
 
 def beacon():

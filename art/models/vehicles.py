@@ -50,16 +50,16 @@ def pickup():
     # The body's side profile (z, y): bumper line, nose, bonnet, belt line to the tail.
     side = [(-2.2, 0.5), (2.4, 0.5), (2.5, 0.6), (2.53, 0.95), (2.48, 1.06), (2.2, 1.11),
             (1.0, 1.17), (-2.2, 1.2), (-2.23, 0.6)]
-    body = kit.prism('body', side, -w, w, paint, axis='x', bevel=0.07, segments=3)
+    body = kit.prism('body', side, -w, w, paint, axis='x', bevel=0.07, segments=5)
     # Wheel arches, and the bed down to its floor.
-    arches = [kit.cylinder('arch', (s * 0.9, 0.42, z), 0.5, 0.5, None, axis='x', sides=32)
+    arches = [kit.cylinder('arch', (s * 0.9, 0.42, z), 0.5, 0.5, None, axis='x', sides=48)
               for s in (-1, 1) for z in (zr, zf)]
     bed = kit.box('bed', (0, 1.3, -1.42), (2 * w - 0.16, 1.2, 1.5), None)
     cut(body, arches + [bed])
     add(body)
     # The cab's glasshouse, its glass set just proud of it.
     roof = [(-0.62, 1.14), (1.0, 1.14), (0.45, 1.78), (0.32, 1.84), (-0.52, 1.85), (-0.62, 1.79)]
-    add(kit.prism('cab', roof, -0.86, 0.86, paint, axis='x', bevel=0.06, segments=3))
+    add(kit.prism('cab', roof, -0.86, 0.86, paint, axis='x', bevel=0.06, segments=5))
     for s in (-1, 1):
         x0, x1 = sorted((s * 0.855, s * 0.868))
         add(kit.prism('door_glass', [(0.1, 1.25), (0.86, 1.25), (0.41, 1.75), (0.1, 1.75)],
@@ -113,7 +113,7 @@ def pickup():
         # Flares round the arches and the wells inside them.
         for z in (zr, zf):
             add(kit.arc('flare', (s * (w - 0.01), 0.42, z), 0.5, 0.1, 0.05, trim, start=-12,
-                        end=192, sides=24))
+                        end=192, sides=36))
             add(kit.arc('well', (s * 0.78, 0.42, z), 0.49, 0.36, 0.02, trim, start=-5, end=185,
                         sides=20))
     # The bed: liner, ribs, caps on its sides, humps over the rear wheels.
@@ -135,7 +135,7 @@ def pickup():
     add(kit.cylinder('exhaust', (0.55, 0.36, -2.1), 0.04, 0.4, chrome, axis='z', sides=10))
     obj = kit.join('Pickup', parts)
     kit.uv_project(obj)
-    kit.bake_ao([obj], distance=0.5)
+    kit.bake_ao([obj], distance=0.5, open_inside=True)
     fx, fy, fz = P_FRONT
     rx, ry, rz = P_REAR
     for name, pos in (('FL_Wheel', (-fx, fy, fz)), ('FR_Wheel', (fx, fy, fz)),
@@ -195,24 +195,27 @@ def trailer():
     wr, ww = 0.42, 0.25
     for s in (-1, 1):
         c = (s * 1.05, 0.42, -0.3)
-        tyre = [(0.26, -ww / 2), (0.36, -ww / 2 - 0.01), (0.41, -ww / 2 + 0.03), (wr, 0),
+        # Sidewall, shoulder, and a tread of three ribs between two grooves.
+        tyre = [(0.26, -ww / 2), (0.36, -ww / 2 - 0.01), (0.41, -ww / 2 + 0.03),
+                (wr, -0.07), (wr - 0.012, -0.06), (wr - 0.012, -0.045), (wr, -0.035),
+                (wr, 0.035), (wr - 0.012, 0.045), (wr - 0.012, 0.06), (wr, 0.07),
                 (0.41, ww / 2 - 0.03), (0.36, ww / 2 + 0.01), (0.26, ww / 2)]
-        add(kit.lathe('tyre', tyre, rubber, sides=32, centre=c))
+        add(kit.lathe('tyre', tyre, rubber, sides=48, centre=c))
         disc = [(0.26, -ww / 2 + 0.03), (0.24, -0.06), (0.12, -0.02), (0.1, 0.02),
                 (0.0, 0.03)]
         face = [(r, s * x) for r, x in disc]
-        add(kit.lathe('rim', face if s > 0 else list(reversed(face)), rim, sides=32, centre=c))
+        add(kit.lathe('rim', face if s > 0 else list(reversed(face)), rim, sides=48, centre=c))
         for k in range(5):
             a = 2 * math.pi * k / 5
             add(kit.cylinder('nut', (c[0] + s * 0.035, 0.42 + 0.07 * math.sin(a),
                                      -0.3 + 0.07 * math.cos(a)), 0.014, 0.03, steel, axis='x',
                              sides=6))
         add(kit.arc('mudguard', (s * 1.05, 0.42, -0.3), 0.5, 0.32, 0.03, steel, start=-5,
-                    end=185, sides=24))
+                    end=185, sides=36))
         add(kit.box('guard_stay', (s * 0.97, 0.82, -0.3), (0.1, 0.06, 0.3), steel))
     obj = kit.join('Trailer', parts)
     kit.uv_project(obj)
-    kit.bake_ao([obj], distance=0.4)
+    kit.bake_ao([obj], distance=0.4, open_inside=True)
     kit.empty('Hitch', (0, 0.8, 2.98), parent=obj)
 
 

@@ -1,7 +1,9 @@
-// Meshes built in code for every mesh name.
+// The meshes behind every mesh name: built in code or drawn from models.
 #include "engine/render/meshes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/render/mesh_data.h"
 
@@ -73,6 +75,60 @@ TEST(MeshesTest, PartsMatchTheMaterialSlotsScenesUse) {
     }
     EXPECT_EQ(lo, glm::vec2(0));
     EXPECT_EQ(hi, glm::vec2(1));
+    // Walls, roof, then what glows after dark: the night's materials go by slot.
+    for (auto name : {meshes::House, meshes::Barn, meshes::Garage}) {
+        auto m = engine::buildMesh(name);
+        ASSERT_GE(m->parts.size(), 3u) << name;
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_GT(m->parts[k].count, 0u) << name << k;
+    }
+}
+
+// Scenes place and scale these by the sizes meshes.h gives: a model exported
+// off its origin, turned or at another scale lands wrong in every level.
+TEST(MeshesTest, ModelsKeepTheSizeAndOriginScenesPlaceThemBy) {
+    struct Case {
+        std::string_view name;
+        glm::vec3 size;  // 0: not checked (flat, thin, or a ladder standing out)
+    };
+    for (Case c : {Case{meshes::Garage, {12, 5, 10}}, Case{meshes::House, {8, 7, 8}},
+                   Case{meshes::Barn, {12, 9, 16}}, Case{meshes::Silo, {4, 12, 0}},
+                   Case{meshes::FinishMarker, {8, 5, 0}}, Case{meshes::ParkingBay, {4, 0, 7}},
+                   Case{meshes::BayTarget, {1, 0, 1}}, Case{meshes::Beacon, {1, 1, 1}},
+                   Case{meshes::Podium, {1, 0.1f, 1}}, Case{meshes::Ramp, {1, 1, 1}},
+                   Case{meshes::TrafficCone, {0.44f, 0.7f, 0.44f}},
+                   Case{meshes::Trailer, {2.4f, 1.4f, 4.6f}}, Case{meshes::Pickup, {2, 1.8f, 4.8f}}}) {
+        SCOPED_TRACE(std::string(c.name));
+        auto m = engine::buildMesh(c.name);
+        const glm::vec3 extent = m->boundsMax - m->boundsMin;
+        for (int k = 0; k < 3; ++k) {
+            if (c.size[k] > 0) {
+                EXPECT_NEAR(extent[k], c.size[k], 0.2f * c.size[k]) << "axis " << k;
+            }
+        }
+        EXPECT_NEAR(m->boundsMin.x + m->boundsMax.x, 0, 0.05f);  // centred across
+        if (c.name != meshes::Pickup) {
+            EXPECT_NEAR(m->boundsMin.y, 0, 0.01f);  // on the ground
+        }
+    }
+}
+
+// Markers drawn without the sun keep their tones in their vertices: the
+// target's grey ring, the beacon's fade (translucent, so its alpha).
+TEST(MeshesTest, MarkersCarryTheirTonesInTheirVertices) {
+    auto target = engine::buildMesh(meshes::BayTarget);
+    float darkest = 1;
+    for (const auto& v : target->vertices) darkest = std::min(darkest, v.color.r);
+    EXPECT_NEAR(darkest, 0.55f, 0.02f);
+
+    auto beacon = engine::buildMesh(meshes::Beacon);
+    EXPECT_TRUE(beacon->translucent);
+    float foot = 0, top = 1;
+    for (const auto& v : beacon->vertices) {
+        if (v.position.y < 0.01f) foot = std::max(foot, v.color.a);
+        if (v.position.y > 0.99f) top = std::min(top, v.color.a);
+    }
+    EXPECT_LT(foot, 0.8f);
+    EXPECT_GT(foot, top + 0.2f);
 }
 
 TEST(MeshesTest, VehiclesStandOnTheGroundFacingForward) {

@@ -256,7 +256,9 @@ namespace {
 // shape is the model's "Collider" node, which is never drawn.
 TEST(ShippedModelTest, SolidSceneryCollidesWithItsColliderNotItsDrawing) {
     for (std::string_view name :
-         {engine::meshes::Pine, engine::meshes::Fence, engine::meshes::CargoBox}) {
+         {engine::meshes::Pine, engine::meshes::Fence, engine::meshes::CargoBox,
+          engine::meshes::Garage, engine::meshes::House, engine::meshes::Barn,
+          engine::meshes::Silo}) {
         const auto drawn = engine::buildMesh(name);
         const auto solid = engine::collisionMesh(name);
         ASSERT_TRUE(drawn && solid) << name;
