@@ -366,8 +366,8 @@ def garage():
     from them, and a workshop along its walls (bench and tool board, shelves,
     a tool chest, tyres, a drum), all set back from the middle where a
     vehicle stands."""
-    walls = kit.material('Paint', (0.82, 0.8, 0.74), metallic=0.3, roughness=0.6)
-    roof = kit.material('Paint1', (0.55, 0.2, 0.16), metallic=0.3, roughness=0.6)
+    walls = kit.material('Paint', (0.82, 0.8, 0.74), roughness=0.7)
+    roof = kit.material('Paint1', (0.55, 0.2, 0.16), roughness=0.7)
     lamp = kit.material('Paint2', (0.95, 0.95, 0.88), emissive=(0.9, 0.9, 0.8))
     frame = kit.material('Frame', (0.3, 0.33, 0.38), metallic=0.7, roughness=0.5)
     header = kit.material('Header', (0.95, 0.75, 0.15), metallic=0.3, roughness=0.5)
