@@ -40,6 +40,9 @@ for _name in ('garage', 'house', 'barn', 'silo'):
 for _name in ('pickup', 'trailer'):
     TARGETS[_name] = 'assets/models/%s.glb' % _name
     SHARED[_name] = 'vehicles'
+for _name in ('wheelbarrow', 'pallet', 'horse', 'hen'):
+    TARGETS[_name] = 'assets/models/%s.glb' % _name
+    SHARED[_name] = 'farm_props'
 for _name in ('ramp', 'traffic_cone', 'podium', 'finish_marker', 'parking_bay', 'bay_target',
               'beacon'):
     TARGETS[_name] = 'assets/models/%s.glb' % _name

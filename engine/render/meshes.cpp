@@ -10,7 +10,8 @@ const std::vector<std::string_view>& names() {
         Pickup,    Tractor,        TowCar,       Wheel,      WheelSet1, WheelSet2, WheelSet3,
         WheelSet4, SteeringWheel,  Flag,         Lift,       Trailer,   CargoBox,  CargoBarrel,
         CargoSack, HayBale,        Tree,         Pine,       Bush,      Rock,      Fence,
-        Garage,    House,          Barn,         Silo,       Ramp,      Person,    TrafficCone,
+        Garage,    House,          Barn,         Silo,       Ramp,      Wheelbarrow, Pallet,
+        Horse,     Hen,            Person,       TrafficCone,
         Podium,    CheckpointRing, FinishMarker, ParkingBay, BayTarget, Beacon,    Arrow,
         Ground,    Road,           Water};
     return all;

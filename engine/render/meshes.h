@@ -73,6 +73,11 @@ inline constexpr std::string_view Barn =
     "barn";  ///< red barn, 12 x 9 x 16; part 0 walls, 1 roof, 2 its windows
 inline constexpr std::string_view Silo = "silo";  ///< 4 m across, 12 m tall; part 0 drum, 1 cap
 inline constexpr std::string_view Ramp = "ramp";    ///< wedge 1 x 1 x 1 rising toward +z
+/// Farm props from the public domain (art/models/farm_props.py), each standing on y = 0.
+inline constexpr std::string_view Wheelbarrow = "wheelbarrow";  ///< 1.66 long (along x), 0.57 tall
+inline constexpr std::string_view Pallet = "pallet";            ///< 1.2 x 0.12 x 1.2
+inline constexpr std::string_view Horse = "horse";  ///< 2 m tall, 2.6 long along z
+inline constexpr std::string_view Hen = "hen";      ///< 0.46 m tall
 inline constexpr std::string_view Person =
     "person";  ///< a passenger, 1.8 m tall, part 0 the shirt
 inline constexpr std::string_view TrafficCone = "traffic_cone";  ///< 0.7 m tall

@@ -21,7 +21,8 @@ bool authored(std::string_view name) {
         WheelSet3,     WheelSet4,   Trailer,    CargoBox,     CargoBarrel, CargoSack,
         HayBale,       Person,      Flag,       SteeringWheel, Lift,       Tree,
         Pine,          Bush,        Rock,       Fence,        Garage,     House,
-        Barn,          Silo,        Ramp,       TrafficCone,  Podium,     CheckpointRing,
+        Barn,          Silo,        Ramp,       Wheelbarrow,  Pallet,     Horse,
+        Hen,           TrafficCone, Podium,     CheckpointRing,
         FinishMarker,  ParkingBay,  BayTarget,  Beacon,       Arrow};
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }

@@ -96,6 +96,9 @@ TEST(MeshesTest, ModelsKeepTheSizeAndOriginScenesPlaceThemBy) {
                    Case{meshes::BayTarget, {1, 0, 1}}, Case{meshes::Beacon, {1, 1, 1}},
                    Case{meshes::Podium, {1, 0.1f, 1}}, Case{meshes::Ramp, {1, 1, 1}},
                    Case{meshes::TrafficCone, {0.44f, 0.7f, 0.44f}},
+                   Case{meshes::Wheelbarrow, {1.66f, 0.57f, 0.6f}},
+                   Case{meshes::Pallet, {1.2f, 0.12f, 1.2f}}, Case{meshes::Horse, {0.58f, 2, 2.6f}},
+                   Case{meshes::Hen, {0.24f, 0.46f, 0.33f}},
                    Case{meshes::Trailer, {2.4f, 1.4f, 4.6f}}, Case{meshes::Pickup, {2, 1.8f, 4.8f}}}) {
         SCOPED_TRACE(std::string(c.name));
         auto m = engine::buildMesh(c.name);

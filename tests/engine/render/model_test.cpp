@@ -258,7 +258,7 @@ TEST(ShippedModelTest, SolidSceneryCollidesWithItsColliderNotItsDrawing) {
     for (std::string_view name :
          {engine::meshes::Pine, engine::meshes::Fence, engine::meshes::CargoBox,
           engine::meshes::Garage, engine::meshes::House, engine::meshes::Barn,
-          engine::meshes::Silo}) {
+          engine::meshes::Silo, engine::meshes::Horse, engine::meshes::Wheelbarrow}) {
         const auto drawn = engine::buildMesh(name);
         const auto solid = engine::collisionMesh(name);
         ASSERT_TRUE(drawn && solid) << name;
