@@ -4,6 +4,7 @@ colours. The pickup leaves its wheels to the wheel models (empties mark the
 hubs); the trailer carries its own."""
 import math
 
+import bmesh
 import bpy
 
 import kit
@@ -25,9 +26,35 @@ def cut(obj, cutters):
     bpy.context.view_layer.objects.active = obj
     bpy.ops.object.modifier_apply(modifier=mod.name)
     bpy.data.objects.remove(tool)
-    for p in obj.data.polygons:
-        p.use_smooth = True
+    _canonical(obj)
     return obj
+
+
+def _canonical(obj):
+    """Rebuilds the mesh with its vertices in order of position and its faces
+    in order of their vertices: the boolean's solver hands them back in an
+    order that changes from run to run, and the export must not."""
+    me = obj.data
+    bm = bmesh.new()
+    bm.from_mesh(me)
+    bmesh.ops.remove_doubles(bm, verts=bm.verts, dist=1e-6)
+    verts = sorted(bm.verts, key=lambda v: (round(v.co.x, 5), round(v.co.y, 5), round(v.co.z, 5)))
+    order = {v: i for i, v in enumerate(verts)}
+    faces = []
+    for f in bm.faces:
+        idx = [order[v] for v in f.verts]
+        k = idx.index(min(idx))
+        faces.append((idx[k:] + idx[:k], f.material_index))
+    faces.sort()
+    out = bmesh.new()
+    made = [out.verts.new(v.co) for v in verts]
+    for idx, mat in faces:
+        f = out.faces.new([made[i] for i in idx])
+        f.material_index = mat
+        f.smooth = True
+    bm.free()
+    out.to_mesh(me)
+    out.free()
 
 
 def pickup():
