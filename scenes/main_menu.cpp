@@ -166,7 +166,8 @@ GameObject* Builder::back(const std::string& name, GameObject* parent) {
 engine::Slider* Builder::slider(const std::string& name, GameObject* parent, glm::vec2 pos,
                                 float lo, float hi) {
     auto* o = widget(name, parent, pos, {420, 40});
-    o->addComponent<engine::Image>()->color = {0.3f, 0.3f, 0.3f};
+    // Left white, it fills with the theme's accent, as the buttons are.
+    o->addComponent<engine::Image>();
     auto* s = o->addComponent<engine::Slider>();
     s->setRange(lo, hi);
     return s;

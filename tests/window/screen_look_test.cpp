@@ -121,6 +121,34 @@ class ScreenLook : public ::testing::Test {
         }
     }
 
+    // How much of a slider's track can be told from what is behind it: the
+    // share of the columns along it, clear of the knob, where some pixel of
+    // the track's band stands 1.5:1 from the picture without the slider.
+    float trackShown(engine::Slider& slider) {
+        GameObject& o = slider.gameObject();
+        const auto with = draw();
+        o.setActive(false);
+        const auto without = draw();
+        o.setActive(true);
+        const Rect r = engine::ui::screenRect(o, glm::vec2(kScreen));
+        const float t = (slider.value() - slider.minValue) / (slider.maxValue - slider.minValue);
+        const float knob = r.min.x + r.size().x * t, reach = r.size().y * 0.6f;
+        int columns = 0, shown = 0;
+        for (int x = static_cast<int>(r.min.x) + 4; x < static_cast<int>(r.max.x) - 4; ++x) {
+            if (std::abs(x + 0.5f - knob) < reach) continue;
+            ++columns;
+            for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y) {
+                const glm::vec2 p{x + 0.5f, y + 0.5f};
+                if (contrast(window_test::colourAt(*with, p), window_test::colourAt(*without, p)) >=
+                    1.5f) {
+                    ++shown;
+                    break;
+                }
+            }
+        }
+        return columns ? static_cast<float>(shown) / static_cast<float>(columns) : 0;
+    }
+
     engine::Engine e_;
     std::unique_ptr<engine::window::Window> window_;
     std::unique_ptr<engine::window::Screen> screen_;
@@ -153,6 +181,30 @@ TEST_F(ScreenLook, TextsStandOutFromWhatIsBehindThem) {
     if (auto* ok = e_.find("InstructionOk")) ok->getComponent<engine::Button>()->click();
     frames(60);
     expectReadable("tow level");
+}
+
+TEST_F(ScreenLook, EverySliderShowsItsTrackNotOnlyItsKnob) {
+    MianMenu& m = *MianMenu::ins.get();
+    m.OpenSetting_4m_Main();
+    m.SoundSlider->setValue(0.5f * (m.SoundSlider->minValue + m.SoundSlider->maxValue));
+    frames(2);
+    EXPECT_GE(trackShown(*m.SoundSlider), 0.9f) << "volume";
+    m.OpenMain_4m_Setting();
+    m.OpenGarage_4m_Main();
+    m.Open_CustomizationPannel();
+    m.Open_Option_FWS(2);
+    frames(40);  // the sliders take the stored distances half a second in
+    EXPECT_GE(trackShown(*m.FrontSusp_Slider), 0.9f) << "front suspension, on its plate";
+    EXPECT_GE(trackShown(*m.RearSusp_Slider), 0.9f) << "rear suspension, on its plate";
+
+    engine::Prefs::setInt("Level", 8);  // the lift lever, over the field
+    e_.loadSceneNow(2);
+    frames(5);
+    if (auto* ok = e_.find("InstructionOk")) ok->getComponent<engine::Button>()->click();
+    frames(30);
+    GameObject* lever = e_.find("LiftSlider");
+    ASSERT_NE(lever, nullptr);
+    EXPECT_GE(trackShown(*lever->getComponent<engine::Slider>()), 0.9f) << "lift lever";
 }
 
 TEST_F(ScreenLook, TheChosenOptionIsDrawnLitNotGreyed) {

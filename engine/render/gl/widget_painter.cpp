@@ -16,6 +16,7 @@ namespace {
 const glm::vec3 kAccent{0.95f, 0.58f, 0.12f};
 const glm::vec4 kPanel{0.07f, 0.10f, 0.13f, 0.82f};
 const glm::vec3 kTrack{0.12f, 0.14f, 0.17f};
+const glm::vec3 kTrackRim{0.78f, 0.8f, 0.84f};
 
 bool leftWhite(glm::vec3 c) {
     return c == glm::vec3(1);
@@ -73,7 +74,12 @@ void UiPainter::paintWidget(GameObject& o, const ui::PointerRouter* router) {
                 : 0;
         const ui::Rect track{{r.min.x, r.centre().y - h * 0.18f},
                              {r.max.x, r.centre().y + h * 0.18f}};
-        rect(track, glm::vec4(kTrack, 0.9f), h * 0.18f);
+        // A light rim round a dark groove: the track reads on a dark plate
+        // as well as over a light field.
+        const float rim = std::max(1.5f, h * 0.06f);
+        rect({track.min - glm::vec2(rim), track.max + glm::vec2(rim)}, glm::vec4(kTrackRim, 0.9f),
+             h * 0.18f + rim);
+        rect(track, glm::vec4(kTrack, 0.95f), h * 0.18f);
         const glm::vec3 fillColour = img && !leftWhite(img->color) ? img->color : kAccent;
         ui::Rect fill = track;
         fill.max.x = track.min.x + track.size().x * std::clamp(t, 0.0f, 1.0f);
