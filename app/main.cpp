@@ -93,78 +93,79 @@ std::optional<double> decimal(const std::string& text) {
     return d;
 }
 
-/// Reads the command line into `o`; an error text names the bad argument.
-std::optional<std::string> parse(const std::vector<std::string>& args, Options& o) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string value;
-        // The argument after `a`, which must be there and not be an option.
-        auto next = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2))
-                return a + " needs " + what;
-            value = args[++i];
-            return std::nullopt;
-        };
-        auto number = [&](const char* what, int lo, int hi,
-                          int& into) -> std::optional<std::string> {
-            if (auto e = next(what)) return e;
-            const auto n = wholeNumber(value);
-            if (!n || *n < lo || *n > hi) return a + " needs " + what + ", not '" + value + "'";
-            into = *n;
-            return std::nullopt;
-        };
-        std::optional<std::string> bad;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "script") {
-            if (!o.script.empty())
-                return "one script at a time (script " + o.script + " and " + a + ")";
-            bad = next("a FILE to play");
-            o.script = value;
-        } else if (a == "--data") {
-            bad = next("a folder DIR");
-            o.data = value;
-        } else if (a == "--scene") {
-            bad = number("a scene number (0 splash, 1 main menu, 2 gameplay, 3 level select)", 0,
-                         1000, o.scene);
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--seconds") {
-            if ((bad = next("a number of seconds"))) return bad;
-            const auto s = decimal(value);
-            if (!s || *s <= 0 || *s > 86400)
-                return a + " needs seconds above 0 (a day at most), not '" + value + "'";
-            o.seconds = *s;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--screenshot") {
-            bad = next("a FILE to write the picture to");
-            o.screenshot = value;
-        } else if (a == "--frames") {
-            bad = number("a number of frames from 1 to 100000", 1, 100000, o.frames);
-        } else if (a == "--size") {
-            if ((bad = next("a size WxH"))) return bad;
-            int w = 0, h = 0;
-            if (!app::parseSize(value, w, h))
-                return a + " needs a size WxH such as 1280x720, not '" + value + "'";
-            o.size = value;
-        } else if (a == "--msaa") {
-            if ((bad = next("0, 2, 4 or 8"))) return bad;
-            if (value != "0" && value != "2" && value != "4" && value != "8")
-                return a + " needs 0, 2, 4 or 8, not '" + value + "'";
-            o.msaa = *wholeNumber(value);
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--level") {
-            const int last = kLastLevel;
-            bad = number(("a level from 0 to " + std::to_string(last)).c_str(), 0, last, o.level);
-        } else {
-            return "unknown argument '" + a + "'";
-        }
-        if (bad) return bad;
+/// Reads the argument at `i` (and the value after it, moving `i` past it)
+/// into `o`; an error text names the bad argument.
+std::optional<std::string> readArgument(const std::vector<std::string>& args, size_t& i,
+                                        Options& o) {
+    const std::string& a = args[i];
+    std::string value;
+    // The argument after `a`, which must be there and not be an option.
+    auto next = [&](const char* what) -> std::optional<std::string> {
+        if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2))
+            return a + " needs " + what;
+        value = args[++i];
+        return std::nullopt;
+    };
+    auto number = [&](const char* what, int lo, int hi, int& into) -> std::optional<std::string> {
+        if (auto e = next(what)) return e;
+        const auto n = wholeNumber(value);
+        if (!n || *n < lo || *n > hi) return a + " needs " + what + ", not '" + value + "'";
+        into = *n;
+        return std::nullopt;
+    };
+    std::optional<std::string> bad;
+    if (a == "--help" || a == "-h") {
+        o.help = true;
+    } else if (a == "script") {
+        if (!o.script.empty())
+            return "one script at a time (script " + o.script + " and " + a + ")";
+        bad = next("a FILE to play");
+        o.script = value;
+    } else if (a == "--data") {
+        bad = next("a folder DIR");
+        o.data = value;
+    } else if (a == "--scene") {
+        bad = number("a scene number (0 splash, 1 main menu, 2 gameplay, 3 level select)", 0, 1000,
+                     o.scene);
+    } else if (a == "--headless") {
+        o.headless = true;
+    } else if (a == "--seconds") {
+        if ((bad = next("a number of seconds"))) return bad;
+        const auto s = decimal(value);
+        if (!s || *s <= 0 || *s > 86400)
+            return a + " needs seconds above 0 (a day at most), not '" + value + "'";
+        o.seconds = *s;
+    } else if (a == "--fullscreen") {
+        o.fullscreen = true;
+    } else if (a == "--screenshot") {
+        bad = next("a FILE to write the picture to");
+        o.screenshot = value;
+    } else if (a == "--frames") {
+        bad = number("a number of frames from 1 to 100000", 1, 100000, o.frames);
+    } else if (a == "--size") {
+        if ((bad = next("a size WxH"))) return bad;
+        int w = 0, h = 0;
+        if (!app::parseSize(value, w, h))
+            return a + " needs a size WxH such as 1280x720, not '" + value + "'";
+        o.size = value;
+    } else if (a == "--msaa") {
+        if ((bad = next("0, 2, 4 or 8"))) return bad;
+        if (value != "0" && value != "2" && value != "4" && value != "8")
+            return a + " needs 0, 2, 4 or 8, not '" + value + "'";
+        o.msaa = *wholeNumber(value);
+    } else if (a == "--autoplay") {
+        o.autoplay = true;
+    } else if (a == "--level") {
+        const int last = kLastLevel;
+        bad = number(("a level from 0 to " + std::to_string(last)).c_str(), 0, last, o.level);
+    } else {
+        return "unknown argument '" + a + "'";
     }
-    if (o.help) return std::nullopt;
-    // What each way of running takes; anything else would be ignored unsaid.
+    return bad;
+}
+
+/// What each way of running takes; anything else would be ignored unsaid.
+std::optional<std::string> checkMode(const std::vector<std::string>& args, const Options& o) {
     const char* mode = !o.script.empty() ? "script"
                        : o.autoplay      ? "--autoplay"
                        : o.headless      ? "--headless"
@@ -196,6 +197,14 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
     return std::nullopt;
 }
 
+/// Reads the command line into `o`; an error text names the bad argument.
+std::optional<std::string> parse(const std::vector<std::string>& args, Options& o) {
+    for (size_t i = 0; i < args.size(); ++i)
+        if (auto bad = readArgument(args, i, o)) return bad;
+    if (o.help) return std::nullopt;
+    return checkMode(args, o);
+}
+
 bool haveDisplay() {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
@@ -223,6 +232,56 @@ bool openDataFolder(const std::string& folder) {
         return false;
     }
     return engine::Prefs::open(folder + "/progress.db");
+}
+
+/// A level played by the autopilot, or a scenario, on the virtual clock: a
+/// fresh install unless a folder to keep is named.
+int playUnattended(engine::Engine& engine, const Options& o) {
+    const std::string folder = o.data.empty() ? freshTempFolder() : o.data;
+    runner::Runner r(engine, std::cout, folder);
+    openDataFolder(folder);
+    const int code = o.autoplay ? app::runAutoplay(r, o.level, o.screenshot) : r.run(o.script);
+    engine::Prefs::close();
+    if (o.data.empty()) std::filesystem::remove_all(folder);
+    return code;
+}
+
+int playInWindow(engine::Engine& engine, const Options& o) {
+    // The game as players run it fetches the shipped promotion files;
+    // every other run keeps its requests on this machine.
+    engine::Web::setReach(engine::WebReach::Everywhere);
+    app::WindowRun run;
+    run.scene = o.scene;
+    run.fullscreen = o.fullscreen;
+    run.screenshot = o.screenshot;
+    run.multisample = o.msaa;
+    run.frames = o.frames;
+    if (!o.size.empty()) app::parseSize(o.size, run.width, run.height);
+    return app::runWindow(engine, run);
+}
+
+int playHeadless(engine::Engine& engine, const Options& o) {
+    // As in the window: the splash starts the services later scenes rely on.
+    if (o.scene != 0) engine.loadSceneNow(0);
+    engine.loadSceneNow(o.scene);
+    const long frames = static_cast<long>(o.seconds * 60);
+    for (long f = 0; f < frames && !engine::App::quitRequested(); ++f) engine.frame(1.0 / 60.0);
+    return 0;
+}
+
+/// The game on the player's own progress, in a window or headless: its log
+/// on the console, its data folder the player's unless one is named.
+int play(engine::Engine& engine, const Options& o, bool window) {
+    const int console = engine::Log::addSink([](engine::LogLevel level, std::string_view line) {
+        (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << std::endl;
+    });
+    openDataFolder(o.data.empty() ? engine::defaultDataFolder("tractor") : o.data);
+    // Playing for real: ask the machine whether it is online. Scenarios set it.
+    engine::Reachability::useSystem();
+    const int code = window ? playInWindow(engine, o) : playHeadless(engine, o);
+    engine::Prefs::close();
+    engine::Log::removeSink(console);
+    return code;
 }
 
 }  // namespace
@@ -255,49 +314,6 @@ int main(int argc, char** argv) {
     }
     // The real physics and vehicle package, headless and in a window alike.
     platform::vehicle::installBulletVehicles(engine);
-
-    if (o.autoplay || !o.script.empty()) {
-        // A level played by the autopilot, or a scenario, on the virtual
-        // clock: a fresh install unless a folder to keep is named.
-        std::string folder = o.data.empty() ? freshTempFolder() : o.data;
-        runner::Runner r(engine, std::cout, folder);
-        openDataFolder(folder);
-        const int code = o.autoplay ? app::runAutoplay(r, o.level, o.screenshot) : r.run(o.script);
-        engine::Prefs::close();
-        if (o.data.empty()) std::filesystem::remove_all(folder);
-        return code;
-    }
-
-    int console = engine::Log::addSink([](engine::LogLevel level, std::string_view line) {
-        (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << std::endl;
-    });
-    std::string folder = o.data.empty() ? engine::defaultDataFolder("tractor") : o.data;
-    openDataFolder(folder);
-    // Playing for real: ask the machine whether it is online. Scenarios set it.
-    engine::Reachability::useSystem();
-
-    if (window) {
-        // The game as players run it fetches the shipped promotion files;
-        // every other run keeps its requests on this machine.
-        engine::Web::setReach(engine::WebReach::Everywhere);
-        app::WindowRun run;
-        run.scene = o.scene;
-        run.fullscreen = o.fullscreen;
-        run.screenshot = o.screenshot;
-        run.multisample = o.msaa;
-        run.frames = o.frames;
-        if (!o.size.empty()) app::parseSize(o.size, run.width, run.height);
-        const int code = app::runWindow(engine, run);
-        engine::Prefs::close();
-        engine::Log::removeSink(console);
-        return code;
-    }
-    // As in the window: the splash starts the services later scenes rely on.
-    if (o.scene != 0) engine.loadSceneNow(0);
-    engine.loadSceneNow(o.scene);
-    const long frames = static_cast<long>(o.seconds * 60);
-    for (long f = 0; f < frames && !engine::App::quitRequested(); ++f) engine.frame(1.0 / 60.0);
-    engine::Prefs::close();
-    engine::Log::removeSink(console);
-    return 0;
+    if (o.autoplay || !o.script.empty()) return playUnattended(engine, o);
+    return play(engine, o, window);
 }

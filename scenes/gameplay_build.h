@@ -193,6 +193,21 @@ class Builder {
     // Vehicles (gameplay_vehicles.cpp).
     void buildVehicles();
     engine::GameObject* buildVehicle(int index);
+    /// The body's mesh (returned), its rigid body and collider, the driving controller.
+    engine::GameObject* buildChassis(engine::GameObject* car, const VehicleModel& vm);
+    /// ChangeWheels with every wheel set and the flag.
+    void fitOut(engine::GameObject* car, engine::GameObject* body, const VehicleModel& vm);
+    void buildCameras(engine::GameObject* car);
+    void buildArrows(engine::GameObject* car);
+    /// The hitch (join1, its hook) and the tow bar (join2), hidden until a level uses them.
+    void buildHitch(engine::GameObject* car);
+    std::vector<engine::GameObject*> buildTowCars(engine::GameObject* car);
+    std::vector<engine::GameObject*> buildCargo(engine::GameObject* car, const VehicleModel& vm);
+    // The stored level's controller, with everything it is wired to.
+    void wireGamePlay1(engine::GameObject* car, const std::vector<engine::GameObject*>& cargo);
+    void wireGamePlay(engine::GameObject* car, const std::vector<engine::GameObject*>& towCars);
+    /// The end of the level and its on-site work, where the level has them.
+    void wireLevelExtras(engine::GameObject* car);
     void wireShared(MissionController& c, engine::GameObject* vehicle);
 
     // Interface (gameplay.cpp).

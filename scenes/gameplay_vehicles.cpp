@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/tags.h"
+#include "engine/assert.h"
 #include "engine/audio/engine_sound.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
@@ -56,6 +57,13 @@ class ArrowForChase : public engine::Component {
     }
 };
 
+/// A child this builder made itself, so it is there.
+GameObject* builtChild(GameObject* parent, const std::string& name) {
+    GameObject* child = childNamed(parent, name);
+    TRACTOR_ASSERT(child, "the builder made this child");
+    return child;
+}
+
 }  // namespace
 
 const Level* Builder::currentLevel() const {
@@ -86,21 +94,39 @@ GameObject* Builder::buildVehicle(int index) {
     auto* car = s_.create(vm.name);
     car->tag = tags::Player;
     car->setActive(false);  // CarActive shows the stored vehicle
+    GameObject* body = buildChassis(car, vm);
+    fitOut(car, body, vm);
+    buildCameras(car);
+    buildArrows(car);
+    buildHitch(car);
+    const std::vector<GameObject*> towCars = buildTowCars(car);
+    const std::vector<GameObject*> cargo = buildCargo(car, vm);
+    if (cargoLevel())
+        wireGamePlay1(car, cargo);
+    else
+        wireGamePlay(car, towCars);
+    wireLevelExtras(car);
+    return car;
+}
 
+GameObject* Builder::buildChassis(GameObject* car, const VehicleModel& vm) {
     auto* body = meshObject(s_, "Body", car, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),
                             kit::material(vm.name + "_Body", {1, 1, 1}, vm.paint));
-    auto* rb = car->addComponent<engine::Rigidbody>();
-    rb->mass = v_.mass;
+    car->addComponent<engine::Rigidbody>()->mass = v_.mass;
     auto* collider = car->addComponent<engine::Collider>();
     collider->size = v_.colliderSize * vm.scale;
     collider->center = v_.colliderCenter * vm.scale;
     car->addComponent<platform::vehicle::VehicleController>();
     car->addComponent<engine::EngineSound>();  // the engine hum follows this vehicle's speed
+    return body;
+}
 
+void Builder::fitOut(GameObject* car, GameObject* body, const VehicleModel& vm) {
     auto* fit = car->addComponent<ChangeWheels>();
     fit->Vehicle = vm.name;
     fit->SuspensionMin = v_.suspensionMin;
     fit->SuspensionMax = v_.suspensionMax;
+    // Every wheel set hangs on the body; the first shows until the stored one is fitted.
     std::vector<GameObject*>* lists[4] = {&fit->Fl_Wheels, &fit->Fr_Wheels, &fit->Rl_Wheels,
                                           &fit->Rr_Wheels};
     const char* corner[4] = {"FL", "FR", "RL", "RR"};
@@ -122,15 +148,19 @@ GameObject* Builder::buildVehicle(int index) {
                            v_.flag.scale, flagMat);
     fit->Flag_Material = flagMat;
     fit->Flag->setActive(false);
+}
 
-    // The cameras, in the order the scene lists them; the first three make the
-    // camera button's cycle.
+void Builder::buildCameras(GameObject* car) {
+    // In the order the scene lists them; the first three make the camera
+    // button's cycle.
     for (const CameraSpec& view : v_.cameras) {
         auto* cam = marker(view.name, car, towLevel() && view.towing ? *view.towing : view.at);
         cam->addComponent<engine::Camera>()->depth = view.depth;
         cam->setActive(view.active);
     }
+}
 
+void Builder::buildArrows(GameObject* car) {
     auto* arrow = meshObject(s_, "Arrow", car, engine::meshes::Arrow, v_.arrow.at.position,
                              v_.arrow.scale, kit::material("Arrow", v_.arrow.color));
     if (towLevel()) {
@@ -139,10 +169,11 @@ GameObject* Builder::buildVehicle(int index) {
         grows->rest = v_.arrow.scale;
         grows->grow = v_.towingArrowScale;
     }
-    auto* guide =
-        meshObject(s_, "GuideArrow", car, engine::meshes::Arrow, v_.guideArrow.at.position,
-                   v_.guideArrow.scale, kit::material("GuideArrow", v_.guideArrow.color));
+    meshObject(s_, "GuideArrow", car, engine::meshes::Arrow, v_.guideArrow.at.position,
+               v_.guideArrow.scale, kit::material("GuideArrow", v_.guideArrow.color));
+}
 
+void Builder::buildHitch(GameObject* car) {
     auto* join1 = meshObject(s_, "join1", car, engine::meshes::Box, v_.join1.at.position,
                              v_.join1.scale, kit::material("Hitch", {0.3f, 0.3f, 0.3f}, "metal"));
     join1->addComponent<engine::Animator>()->setEnabled(false);
@@ -155,7 +186,11 @@ GameObject* Builder::buildVehicle(int index) {
                              v_.join2.scale, kit::material("TowBar", {0.2f, 0.2f, 0.2f}, "metal"));
     join2->transform().setLocalEulerAngles({90, 0, 0});
     join2->setActive(false);
+}
 
+std::vector<GameObject*> Builder::buildTowCars(GameObject* car) {
+    auto* towBy = car->getComponent<engine::Rigidbody>();
+    TRACTOR_ASSERT(towBy, "the chassis is built before the cars it tows");
     std::vector<GameObject*> towCars;
     for (int k = 0; k < kTowCars; ++k) {
         auto* tow = meshObject(s_, "TowCar" + std::to_string(k), car, engine::meshes::TowCar,
@@ -175,14 +210,17 @@ GameObject* Builder::buildVehicle(int index) {
             wheel->addComponent<engine::WheelCollider>()->radius = v_.towWheelRadius;
         }
         auto* hitch = tow->addComponent<engine::Joint>();
-        hitch->connectedBody = rb;
+        hitch->connectedBody = towBy;
         hitch->anchor = v_.towHitch;
         hitch->swingLimit = v_.towSwingLimit;
         hitch->twistLimit = v_.towTwistLimit;
         tow->setActive(false);
         towCars.push_back(tow);
     }
+    return towCars;
+}
 
+std::vector<GameObject*> Builder::buildCargo(GameObject* car, const VehicleModel& vm) {
     std::vector<GameObject*> cargo;
     for (const Thing& piece : v_.cargo) {
         Thing t = piece;
@@ -196,39 +234,47 @@ GameObject* Builder::buildVehicle(int index) {
         o->addComponent<CargoWatch>();
         cargo.push_back(o);
     }
+    return cargo;
+}
 
-    if (cargoLevel()) {
-        auto* c = car->addComponent<GamePlay1>();
-        wireShared(*c, car);
-        c->LevelFailPanel = ui_.failPanel;
-        c->LoadADs = ui_.loadAds;
-        c->Rain = rain_;
-        c->Cargo = cargo;
-        c->ReasonText = childNamed(ui_.failPanel, "Reason")->getComponent<engine::Text>();
-    } else {
-        auto* c = car->addComponent<GamePlay>();
-        wireShared(*c, car);
-        c->GameOverPanel = ui_.gameOverPanel;
-        c->ReasonText = childNamed(ui_.gameOverPanel, "Reason")->getComponent<engine::Text>();
-        c->InstructionPanel = ui_.instructionPanel;
-        c->InsText = ui_.instruction;
-        c->JoinCars = towCars;
-        c->ster = ui_.ster;
-        c->tillt = ui_.tillt;
-        c->DriveCamera = childNamed(car, "DriveCamera");
-        c->Camera1 = childNamed(car, "Camera1");
-        c->Camera2 = childNamed(car, "Camera2");
-        c->CameraView = childNamed(car, "CameraView");
-        c->TruckSetPos = truckSetPos_;
-        c->join1 = join1;
-        c->join2 = join2;
-    }
+void Builder::wireGamePlay1(GameObject* car, const std::vector<GameObject*>& cargo) {
+    auto* c = car->addComponent<GamePlay1>();
+    wireShared(*c, car);
+    c->LevelFailPanel = ui_.failPanel;
+    c->LoadADs = ui_.loadAds;
+    c->Rain = rain_;
+    c->Cargo = cargo;
+    c->ReasonText = builtChild(ui_.failPanel, "Reason")->getComponent<engine::Text>();
+}
+
+void Builder::wireGamePlay(GameObject* car, const std::vector<GameObject*>& towCars) {
+    auto* c = car->addComponent<GamePlay>();
+    wireShared(*c, car);
+    c->GameOverPanel = ui_.gameOverPanel;
+    c->ReasonText = builtChild(ui_.gameOverPanel, "Reason")->getComponent<engine::Text>();
+    c->InstructionPanel = ui_.instructionPanel;
+    c->InsText = ui_.instruction;
+    c->JoinCars = towCars;
+    c->ster = ui_.ster;
+    c->tillt = ui_.tillt;
+    // The cameras come from the scene's values: one it leaves out stays unset.
+    c->DriveCamera = childNamed(car, "DriveCamera");
+    c->Camera1 = childNamed(car, "Camera1");
+    c->Camera2 = childNamed(car, "Camera2");
+    c->CameraView = childNamed(car, "CameraView");
+    c->TruckSetPos = truckSetPos_;
+    c->join1 = builtChild(car, "join1");
+    c->join2 = builtChild(car, "join2");
+}
+
+void Builder::wireLevelExtras(GameObject* car) {
     const Level* level = currentLevel();
     if (level && level->finish) {
         auto* finish = car->addComponent<LevelComplete>();
         finish->CompletePanel = ui_.completePanel;
         finish->NextBtn = ui_.nextBtn;
     }
+    GameObject* guide = builtChild(car, "GuideArrow");
     guide->setActive(level && level->onSite);
     if (level && level->onSite) {
         auto* site = car->addComponent<ThirdScript>();
@@ -239,7 +285,6 @@ GameObject* Builder::buildVehicle(int index) {
         site->JoyStick = ui_.joyStick;
         site->ButonHand = ui_.butonHand;
     }
-    return car;
 }
 
 void Builder::wireShared(MissionController& c, GameObject* vehicle) {
@@ -251,7 +296,7 @@ void Builder::wireShared(MissionController& c, GameObject* vehicle) {
     c.SetLevelTime.clear();
     for (const auto& l : v_.levels) c.SetLevelTime.push_back(l ? l->time : 0);
     c.PlayerStartingPoint = starts_;
-    c.Arrow = childNamed(vehicle, "Arrow");
+    c.Arrow = builtChild(vehicle, "Arrow");
     c.CpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
     c.Source = cpSource_;
     c.TimeUpReason = v_.text("timeUp");

@@ -26,6 +26,54 @@ void WindowInput::setDeviceTilt(glm::vec3 g) {
 namespace {
 constexpr float kG = 9.80665f;
 constexpr int kMouseFinger = 0;
+
+/// The name a key goes by for the focus and the pointer filters, or nullptr.
+const char* keyName(int sym) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return "escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            return "enter";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            return nullptr;
+    }
+}
+
+/// The key a gamepad button stands for, or nullptr.
+const char* padButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "enter";
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "escape";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "down";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 WindowInput::WindowInput(Window& window, Input& input) : window_(window), input_(input) {
@@ -114,104 +162,26 @@ bool WindowInput::handle(const SDL_Event& e) {
         case SDL_QUIT:
             return false;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            keyboardUsed_ = false;
-            fingerDown(kMouseFinger,
-                       toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            fingerMove(kMouseFinger,
-                       toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            fingerUp(kMouseFinger,
-                     toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            mouseEvent(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const glm::vec2 win(window_.windowSize());
-            const glm::vec2 p = toPixels(e.tfinger.x * win.x, e.tfinger.y * win.y);
-            const long long key = static_cast<long long>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) {
-                int id = 1;
-                while (std::any_of(sdlFingers_.begin(), sdlFingers_.end(),
-                                   [&](auto& kv) { return kv.second == id; }) ||
-                       fingers_.count(id))
-                    ++id;
-                sdlFingers_[key] = id;
-                keyboardUsed_ = false;
-                fingerDown(id, p);
-            } else if (auto it = sdlFingers_.find(key); it != sdlFingers_.end()) {
-                if (e.type == SDL_FINGERMOTION) {
-                    fingerMove(it->second, p);
-                } else {
-                    fingerUp(it->second, p);
-                    sdlFingers_.erase(it);
-                }
-            }
+        case SDL_FINGERUP:
+            fingerEvent(e);
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             key(e.key.keysym.sym, e.type == SDL_KEYDOWN, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ &&
-                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-                SDL_GameControllerClose(pad_);
-                pad_ = nullptr;
-                DriveControls::clear(DriveControls::Source::Gamepad);
-            }
+        case SDL_CONTROLLERBUTTONDOWN:
+            padEvent(e);
             break;
-        case SDL_CONTROLLERBUTTONDOWN: {
-            keyboardUsed_ = true;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    namedKey("enter", false);
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                case SDL_CONTROLLER_BUTTON_START:
-                case SDL_CONTROLLER_BUTTON_BACK:
-                    namedKey("escape", false);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    namedKey("left", false);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    namedKey("right", false);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    namedKey("up", false);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    namedKey("down", false);
-                    break;
-                default:
-                    break;
-            }
-            break;
-        }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                hidden_ = true;
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-                hidden_ = false;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys and fingers held when the window lost focus never report their release.
-                keys_.clear();
-                for (auto& [id, f] : fingers_) f.ended = true;
-                router_.cancelAll();
-                updateDriveKeys();
-            }
+            windowEvent(e);
             break;
         default:
             break;
@@ -219,39 +189,101 @@ bool WindowInput::handle(const SDL_Event& e) {
     return true;
 }
 
+void WindowInput::mouseEvent(const SDL_Event& e) {
+    // A touch screen's own mouse events repeat its fingers: those come as fingers.
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        fingerMove(kMouseFinger,
+                   toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    const glm::vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        keyboardUsed_ = false;
+        fingerDown(kMouseFinger, p);
+    } else {
+        fingerUp(kMouseFinger, p);
+    }
+}
+
+void WindowInput::fingerEvent(const SDL_Event& e) {
+    const glm::vec2 win(window_.windowSize());
+    const glm::vec2 p = toPixels(e.tfinger.x * win.x, e.tfinger.y * win.y);
+    const long long key = static_cast<long long>(e.tfinger.fingerId);
+    if (e.type == SDL_FINGERDOWN) {
+        const int id = freeTouchId();
+        sdlFingers_[key] = id;
+        keyboardUsed_ = false;
+        fingerDown(id, p);
+        return;
+    }
+    auto it = sdlFingers_.find(key);
+    if (it == sdlFingers_.end()) return;  // it went down before the window saw it
+    if (e.type == SDL_FINGERMOTION) {
+        fingerMove(it->second, p);
+    } else {
+        fingerUp(it->second, p);
+        sdlFingers_.erase(it);
+    }
+}
+
+int WindowInput::freeTouchId() const {
+    // The lowest number neither a finger down nor one still being lifted holds
+    // (0 is the mouse's).
+    int id = 1;
+    while (std::any_of(sdlFingers_.begin(), sdlFingers_.end(),
+                       [&](auto& kv) { return kv.second == id; }) ||
+           fingers_.count(id))
+        ++id;
+    return id;
+}
+
+void WindowInput::padEvent(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+    } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        if (pad_ &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+            SDL_GameControllerClose(pad_);
+            pad_ = nullptr;
+            DriveControls::clear(DriveControls::Source::Gamepad);
+        }
+    } else {
+        keyboardUsed_ = true;
+        if (const char* name = padButtonName(e.cbutton.button)) namedKey(name, false);
+    }
+}
+
+void WindowInput::windowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys and fingers held when the window lost focus never report their release.
+            keys_.clear();
+            for (auto& [id, f] : fingers_) f.ended = true;
+            router_.cancelAll();
+            updateDriveKeys();
+            break;
+        default:
+            break;
+    }
+}
+
 void WindowInput::key(int sym, bool down, bool shift) {
     keys_[sym] = down;
     updateDriveKeys();
     if (!down) return;
     keyboardUsed_ = true;
-    switch (sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            namedKey("escape", shift);
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE:
-            namedKey("enter", shift);
-            break;
-        case SDLK_TAB:
-            namedKey("tab", shift);
-            break;
-        case SDLK_LEFT:
-            namedKey("left", shift);
-            break;
-        case SDLK_RIGHT:
-            namedKey("right", shift);
-            break;
-        case SDLK_UP:
-            namedKey("up", shift);
-            break;
-        case SDLK_DOWN:
-            namedKey("down", shift);
-            break;
-        default:
-            break;
-    }
+    if (const char* name = keyName(sym)) namedKey(name, shift);
 }
 
 void WindowInput::namedKey(const char* name, bool shift) {

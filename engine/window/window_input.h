@@ -67,6 +67,12 @@ class WindowInput {
     void fingerDown(int id, glm::vec2 p);
     void fingerMove(int id, glm::vec2 p);
     void fingerUp(int id, glm::vec2 p);
+    // One kind of SDL event each.
+    void mouseEvent(const SDL_Event& e);
+    void fingerEvent(const SDL_Event& e);
+    void padEvent(const SDL_Event& e);
+    void windowEvent(const SDL_Event& e);
+    int freeTouchId() const;
     void key(int sym, bool down, bool shift);
     void namedKey(const char* name, bool shift);
     void updateDriveKeys();
