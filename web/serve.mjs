@@ -2,7 +2,9 @@
 // DIR is the web build; with ROOT (the repository), /tests/... and
 // /bench-scripts/... serve the scenario and benchmark scripts so that
 // index.html?script=/tests/scenarios/x.scn finds them on the page's origin. Plain files, no special headers: the page
-// needs none (no cross-origin isolation), as on any static host.
+// needs none (no cross-origin isolation), as on any static host. With
+// `isolated` (the benchmarks only) it sends COOP/COEP, which gives the page
+// the browser's fine clock (5 µs steps, not 100 µs) to time frames with.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -13,7 +15,7 @@ const types = {
   '.json': 'application/json', '.scn': 'text/plain; charset=utf-8', '.txt': 'text/plain',
 };
 
-export function serve(dir, port = 0, root = null) {
+export function serve(dir, port = 0, root = null, { isolated = false } = {}) {
   const bases = [['/', path.resolve(dir)]];
   if (root) bases.unshift(['/tests/', path.resolve(root, 'tests')], ['/bench-scripts/', path.resolve(root, 'bench')]);
   const server = http.createServer((req, res) => {
@@ -40,6 +42,7 @@ export function serve(dir, port = 0, root = null) {
           'Content-Type': types[path.extname(file)] || 'application/octet-stream',
           'Content-Length': st.size,
           'Cache-Control': 'no-cache',
+          ...(isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {}),
         });
         fs.createReadStream(file).pipe(res);
       });

@@ -70,28 +70,42 @@ row('Web: whole frame in the main menu at 915 × 412, DPR 2 (software WebGL): p5
 if (copies.length)
   row('Web: a saved value written → its copy in IndexedDB: p50 / max', `${pct(copies, 0.5).toFixed(1)} / ${Math.max(...copies).toFixed(1)} ms`, '— (localStorage holds it meanwhile)', '—');
 
-// The engine's frame: the same script natively and in the page.
+// The engine's frame: the same script natively and in the page, three
+// times each, taken in turn so the machine's load falls on both alike; the
+// median run counts. The page is served cross-origin isolated for this:
+// without it the browser's clock moves in 100 µs steps (a frame of 40 µs
+// reads 0 or 100), with it in 5 µs steps.
 const script = 'bench/web/frame_level12.scn';
 const parse = (text) => {
   const m = /runner: time (\d+) frames p50 (\d+) us p99 (\d+) us/.exec(text);
   return m ? { p50: Number(m[2]), p99: Number(m[3]) } : null;
 };
 const nativeBin = path.join(root, 'build/tractor');
-let native = null;
-if (fs.existsSync(nativeBin)) native = parse(execFileSync(nativeBin, ['script', path.join(root, script)]).toString());
-let inPage = null;
-{
+const isolated = await serve(web, 0, root, { isolated: true });
+const isolatedBase = `http://127.0.0.1:${isolated.address().port}/`;
+const nativeRuns = [], pageRuns = [];
+for (let i = 0; i < 3; i++) {
+  if (fs.existsSync(nativeBin)) {
+    const r = parse(execFileSync(nativeBin, ['script', path.join(root, script)]).toString());
+    if (r) nativeRuns.push(r);
+  }
   const { browser } = await launch();
   const lines = [];
-  const page = await open(browser, `${base}index.html?script=/${script.replace('bench/', 'bench-scripts/')}`, { lines });
+  const page = await open(browser, `${isolatedBase}index.html?script=/${script.replace('bench/', 'bench-scripts/')}`, { lines });
   await page.waitForFunction(() => Module.tractorExitCode !== undefined, { timeout: 300000, polling: 200 });
-  inPage = parse(lines.join('\n'));
+  const r = parse(lines.join('\n'));
+  if (r) pageRuns.push(r);
   await browser.close();
 }
+isolated.close();
+const middle = (runs) => (runs.length ? [...runs].sort((a, b) => a.p50 - b.p50)[Math.floor(runs.length / 2)] : null);
+const native = middle(nativeRuns), inPage = middle(pageRuns);
 if (native && inPage)
-  row('Web: engine frame in the page vs native headless, level 12 standing, same script: p50 / p99',
-    `${inPage.p50} / ${inPage.p99} µs vs ${native.p50} / ${native.p99} µs`, 'page ≤ 2 × native (p50)', mark(inPage.p50 / native.p50 / 2));
-else row('Web: engine frame in the page vs native', `page ${JSON.stringify(inPage)}, native ${JSON.stringify(native)}`, '—', '—');
+  row('Web: engine frame in the page vs native headless, level 12 standing, same script (median of 3 runs each): p50 / p99',
+    `${inPage.p50} / ${inPage.p99} µs vs ${native.p50} / ${native.p99} µs (${(inPage.p50 / native.p50).toFixed(2)}×)`,
+    'page ≤ 2 × native (p50)', mark(inPage.p50 / native.p50 / 2));
+else row('Web: engine frame in the page vs native', `page ${JSON.stringify(pageRuns)}, native ${JSON.stringify(nativeRuns)}`, '—', '—');
+console.log(`web: engine frame p50 runs, page ${pageRuns.map((r) => r.p50).join(' ')} µs, native ${nativeRuns.map((r) => r.p50).join(' ')} µs`);
 
 server.close();
 console.log('| figure | value | budget or peer | ratio |\n|---|---|---|---|\n' + rows.join('\n'));
