@@ -10,6 +10,16 @@
 
 namespace engine {
 
+struct Picture;
+
+/// How a part of an authored model takes the light: glTF's metallic-roughness
+/// factors and maps. Parts without one (every mesh built in code) are matte.
+struct Surface {
+    float metallic = 0, roughness = 1;
+    glm::vec3 emissive{0};  ///< linear light of its own
+    std::shared_ptr<const Picture> baseColorMap, metallicRoughnessMap, normalMap, emissiveMap;
+};
+
 struct MeshData {
     struct Vertex {
         glm::vec3 position{0};
@@ -20,6 +30,7 @@ struct MeshData {
     /// A run of indices drawn with one material.
     struct Part {
         std::uint32_t first = 0, count = 0;
+        std::shared_ptr<const Surface> surface;  ///< null: matte, no maps
     };
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -29,6 +40,8 @@ struct MeshData {
     bool translucent = false;  ///< drawn after opaque meshes, blended (water, beams of light)
     bool water = false;        ///< moving ripples and the sky's reflection
     bool emissive = false;     ///< not shaded by the sun (glowing markers)
+    /// Vertex colours are linear light (glTF's); built-in colours are sRGB, as picked by eye.
+    bool linearColors = false;
     glm::vec3 boundsMin{0}, boundsMax{0};
 
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -341,6 +341,19 @@ MeshData Model::flatten(const ModelNode* root) const {
                              static_cast<std::uint32_t>(list.size())});
         out.indices.insert(out.indices.end(), list.begin(), list.end());
     }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const ModelMaterial& m = materials[static_cast<std::size_t>(order[k])];
+        auto surface = std::make_shared<Surface>();
+        surface->metallic = std::clamp(m.metallic, 0.0f, 1.0f);
+        surface->roughness = std::clamp(m.roughness, 0.0f, 1.0f);
+        surface->emissive = m.emissive;
+        surface->baseColorMap = m.baseColorMap;
+        surface->metallicRoughnessMap = m.metallicRoughnessMap;
+        surface->normalMap = m.normalMap;
+        surface->emissiveMap = m.emissiveMap;
+        out.parts[k].surface = std::move(surface);
+    }
+    out.linearColors = true;
     computeBounds(out);
     return out;
 }

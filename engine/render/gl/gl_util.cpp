@@ -47,22 +47,28 @@ GLuint program(const char* vs, const char* fs) {
 }
 
 TextureCache::~TextureCache() {
-    for (auto* m : {&repeat_, &clamp_})
+    for (auto* m : {&colour_, &data_, &widget_})
         for (auto& [k, e] : *m) glDeleteTextures(1, &e.id);
 }
 
 GLuint TextureCache::get(const LazyPicture& picture) {
-    return picture ? fetch(picture.share(), false) : 0;
+    return picture ? fetch(picture.share(), Kind::Colour) : 0;
+}
+GLuint TextureCache::getData(const LazyPicture& picture) {
+    return picture ? fetch(picture.share(), Kind::Data) : 0;
 }
 GLuint TextureCache::getClamped(const LazyPicture& picture) {
-    return picture ? fetch(picture.share(), true) : 0;
+    return picture ? fetch(picture.share(), Kind::Widget) : 0;
 }
 
-GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp) {
+GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, Kind kind) {
     if (!pic || pic->width <= 0 || pic->height <= 0 ||
         pic->rgba.size() < static_cast<std::size_t>(pic->width) * pic->height * 4)
         return 0;
-    auto& map = clamp ? clamp_ : repeat_;
+    const bool clamp = kind == Kind::Widget;
+    // GL ES 3 (and WebGL 2) decode sRGB texels to linear before filtering.
+    const GLint format = kind == Kind::Colour ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    auto& map = kind == Kind::Colour ? colour_ : kind == Kind::Data ? data_ : widget_;
     auto it = map.find(pic.get());
     if (it != map.end()) {
         if (!it->second.picture.expired()) return it->second.id;
@@ -78,7 +84,7 @@ GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, format, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.data());
     const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -96,8 +102,7 @@ GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp
             halvePixels(level, w, h, next);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
-            glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         next.data());
+            glTexImage2D(GL_TEXTURE_2D, k, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
             level.swap(next);
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -107,7 +112,7 @@ GLuint TextureCache::fetch(const std::shared_ptr<const Picture>& pic, bool clamp
 }
 
 void TextureCache::collect() {
-    for (auto* m : {&repeat_, &clamp_})
+    for (auto* m : {&colour_, &data_, &widget_})
         for (auto it = m->begin(); it != m->end();) {
             if (it->second.picture.expired()) {
                 glDeleteTextures(1, &it->second.id);

@@ -19,10 +19,15 @@ GLuint program(const char* vertexSource, const char* fragmentSource);
 class TextureCache {
   public:
     ~TextureCache();
-    /// The texture of `picture` (uploaded with v = 0 at its bottom row, mipmapped, repeating).
+    /// The texture of `picture` (uploaded with v = 0 at its bottom row, mipmapped, repeating),
+    /// its colours sRGB, so a shader samples them as linear light.
     /// A lazy picture's pixels are drawn here if nothing has drawn them yet.
     GLuint get(const LazyPicture& picture);
-    /// A texture of the same picture, clamped at its edges (widget pictures).
+    /// The same, for a picture of values rather than colours (normal and
+    /// metallic-roughness maps): sampled as stored.
+    GLuint getData(const LazyPicture& picture);
+    /// A texture of the same picture, clamped at its edges (widget pictures),
+    /// sampled as stored: the widgets are drawn in the screen's own colours.
     GLuint getClamped(const LazyPicture& picture);
     /// Frees the textures of pictures that no longer exist.
     void collect();
@@ -32,8 +37,9 @@ class TextureCache {
         std::weak_ptr<const Picture> picture;
         GLuint id = 0;
     };
-    GLuint fetch(const std::shared_ptr<const Picture>& picture, bool clamp);
-    std::unordered_map<const Picture*, Entry> repeat_, clamp_;
+    enum class Kind { Colour, Data, Widget };
+    GLuint fetch(const std::shared_ptr<const Picture>& picture, Kind kind);
+    std::unordered_map<const Picture*, Entry> colour_, data_, widget_;
 };
 
 }  // namespace engine::gl

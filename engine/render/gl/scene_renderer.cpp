@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/colour.h"
 #include "engine/render/environment.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/lamp.h"
@@ -66,6 +67,7 @@ struct SceneRenderer::Item {
     const MeshData* mesh;
     std::uint32_t first, count;
     const Material* material;  // null: built-in colours only
+    const Surface* surface;    // null: matte, no maps
     glm::mat4 model;
     float stretchV;
     float distance;
@@ -95,11 +97,12 @@ SceneRenderer::SceneRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     groundMesh_ = buildMesh(meshes::Ground);
     const GLuint p = meshProgram_;
-    meshUniforms_ = {loc(p, "uModel"),    loc(p, "uNormalMat"), loc(p, "uColor"),
-                     loc(p, "uUvScale"),  loc(p, "uUvOffset"),  loc(p, "uWorldUV"),
-                     loc(p, "uStretchV"), loc(p, "uEmissive"),  loc(p, "uEmission"),
-                     loc(p, "uWater"),    loc(p, "uLayers"),    loc(p, "uTile2"),
-                     loc(p, "uWorldTile")};
+    meshUniforms_ = {loc(p, "uModel"),           loc(p, "uNormalMat"), loc(p, "uColor"),
+                     loc(p, "uUvScale"),         loc(p, "uUvOffset"),  loc(p, "uWorldUV"),
+                     loc(p, "uStretchV"),        loc(p, "uEmissive"),  loc(p, "uEmission"),
+                     loc(p, "uWater"),           loc(p, "uLayers"),    loc(p, "uTile2"),
+                     loc(p, "uWorldTile"),       loc(p, "uMetallic"),  loc(p, "uRoughness"),
+                     loc(p, "uSurfaceEmission"), loc(p, "uMaps"),      loc(p, "uSrgbColors")};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -255,7 +258,8 @@ void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, Dra
             const auto& part = mesh->parts[k];
             if (part.count == 0) continue;
             const Material* mat = k < r->materials.size() ? r->materials[k].get() : nullptr;
-            Item it{mesh.get(), part.first, part.count, mat, model, stretch, dist};
+            Item it{mesh.get(),         part.first, part.count, mat,
+                    part.surface.get(), model,      stretch,    dist};
             (mesh->translucent ? list.translucent : list.opaque).push_back(it);
         }
     }
@@ -273,17 +277,26 @@ void SceneRenderer::setFrameUniforms(const Camera& cam, const Environment& env,
     glUseProgram(p);
     glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(loc(p, "uSunDir"), 1, glm::value_ptr(env.sunDirection));
-    const glm::vec3 sun = env.sunColor * env.sunIntensity;
+    // The scene's colours are sRGB; the light sums in linear terms.
+    const glm::vec3 sun = linearFromSrgb(env.sunColor) * env.sunIntensity;
     glUniform3fv(loc(p, "uSunColor"), 1, glm::value_ptr(sun));
-    glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(env.ambientColor));
-    glUniform3fv(loc(p, "uSky"), 1, glm::value_ptr(env.skyColor));
-    glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fogColor));
+    const glm::vec3 ambient = linearFromSrgb(env.ambientColor), sky = linearFromSrgb(env.skyColor),
+                    horizon = linearFromSrgb(env.horizonColor),
+                    fogColour = linearFromSrgb(env.fogColor);
+    glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform3fv(loc(p, "uSky"), 1, glm::value_ptr(sky));
+    glUniform3fv(loc(p, "uHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(fogColour));
     const bool fog = env.fog && cam.fog;
     glUniform2f(loc(p, "uFogRange"), fog ? env.fogStart : 0.0f, fog ? env.fogEnd : 0.0f);
     glUniform3fv(loc(p, "uCamPos"), 1, glm::value_ptr(cam.transform().position()));
     glUniform1f(loc(p, "uTime"), static_cast<float>(seconds));
     glUniform1i(loc(p, "uTex"), 0);
     glUniform1i(loc(p, "uTex2"), 1);
+    glUniform1i(loc(p, "uBaseMap"), 2);
+    glUniform1i(loc(p, "uMrMap"), 3);
+    glUniform1i(loc(p, "uNormalMap"), 4);
+    glUniform1i(loc(p, "uEmissiveMap"), 5);
     glUniform1f(loc(p, "uWorldTile"), kWorldTileMetres);
 }
 
@@ -298,7 +311,7 @@ void SceneRenderer::setLamps() {
         if (!lamp->isActiveAndEnabled()) continue;
         pos[n] = lamp->transform().position();
         dir[n] = glm::normalize(lamp->transform().forward());
-        colour[n] = lamp->color * lamp->intensity;
+        colour[n] = linearFromSrgb(lamp->color) * lamp->intensity;
         range[n] = std::max(1.0f, lamp->range);
         cosCone[n] = std::cos(glm::radians(std::clamp(lamp->angle, 1.0f, 89.0f)));
         ++n;
@@ -321,14 +334,16 @@ void SceneRenderer::drawItem(const Item& it, int layers, FrameStats& st) {
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
     glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(nm));
     const Material* m = it.material;
-    const glm::vec4 colour = m ? glm::vec4(m->color, 1) : glm::vec4(1);
+    const glm::vec4 colour = m ? glm::vec4(linearFromSrgb(m->color), 1) : glm::vec4(1);
     glUniform4fv(u.color, 1, glm::value_ptr(colour));
     glUniform2fv(u.uvScale, 1, glm::value_ptr(m ? m->mainTextureScale : glm::vec2(1)));
     glUniform2fv(u.uvOffset, 1, glm::value_ptr(m ? m->mainTextureOffset : glm::vec2(0)));
     glUniform1i(u.worldUV, it.mesh->worldUV ? 1 : 0);
     glUniform1f(u.stretchV, it.mesh->stretchV ? it.stretchV : 1.0f);
     glUniform1i(u.emissive, it.mesh->emissive ? 1 : 0);
-    glUniform3fv(u.emission, 1, glm::value_ptr(m ? m->emission : glm::vec3(0)));
+    glUniform3fv(u.emission, 1, glm::value_ptr(m ? linearFromSrgb(m->emission) : glm::vec3(0)));
+    glUniform1i(u.srgbColors, it.mesh->linearColors ? 0 : 1);
+    setSurface(it);
     glUniform1i(u.water, it.mesh->water ? 1 : 0);
     glUniform1i(u.layers, layers);
     glActiveTexture(GL_TEXTURE0);
@@ -339,6 +354,36 @@ void SceneRenderer::drawItem(const Item& it, int layers, FrameStats& st) {
         reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
     ++st.drawCalls;
     st.triangles += it.count / 3;
+}
+
+void SceneRenderer::setSurface(const Item& it) {
+    const MeshUniforms& u = meshUniforms_;
+    const Surface* s = it.surface;
+    glUniform1f(u.metallic, s ? s->metallic : 0.0f);
+    glUniform1f(u.roughness, s ? s->roughness : 1.0f);
+    // A part the game paints glows in the paint's colour (a marker's glow
+    // follows the colour the game gives it).
+    glm::vec3 glow = s ? s->emissive : glm::vec3(0);
+    if (it.material) glow *= linearFromSrgb(it.material->color);
+    glUniform3fv(u.surfaceEmission, 1, glm::value_ptr(glow));
+    int maps = 0;
+    if (s) {
+        // The game's paint (a material with a texture) stands in for the model's own picture.
+        const bool painted = it.material && it.material->mainTexture;
+        auto bind = [&](int unit, int bit, const std::shared_ptr<const Picture>& pic, bool colour) {
+            if (!pic) return;
+            const GLuint tex = colour ? textures_.get(pic) : textures_.getData(pic);
+            if (!tex) return;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, tex);
+            maps |= bit;
+        };
+        if (!painted) bind(2, 1, s->baseColorMap, true);
+        bind(3, 2, s->metallicRoughnessMap, false);
+        bind(4, 4, s->normalMap, false);
+        bind(5, 8, s->emissiveMap, true);
+    }
+    glUniform1i(u.maps, maps);
 }
 
 void SceneRenderer::drawTerrains(FrameStats& st) {
@@ -353,6 +398,7 @@ void SceneRenderer::drawTerrains(FrameStats& st) {
         Item it{groundMesh_.get(),
                 0,
                 static_cast<std::uint32_t>(groundMesh_->indices.size()),
+                nullptr,
                 nullptr,
                 model,
                 1,

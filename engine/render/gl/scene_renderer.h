@@ -48,6 +48,8 @@ class SceneRenderer {
     struct MeshUniforms {
         GLint model, normal, color, uvScale, uvOffset, worldUV, stretchV, emissive, emission, water,
             layers, tile2, worldTile;
+        // A model part's surface, and whether the mesh's colours are sRGB.
+        GLint metallic, roughness, surfaceEmission, maps, srgbColors;
     };
     const GpuMesh& upload(const MeshData& mesh);
     void clearTarget(const Camera* cam, const Environment& env, glm::ivec2 viewport,
@@ -60,6 +62,8 @@ class SceneRenderer {
                           double seconds);
     void setLamps();
     void drawItem(const Item& it, int layers, FrameStats& st);
+    /// Sets the part's metallic-roughness surface and binds its maps.
+    void setSurface(const Item& it);
     void drawTerrains(FrameStats& st);
     void drawRain(const Camera& cam, const glm::mat4& viewProj, double seconds, FrameStats& st);
 

@@ -16,8 +16,10 @@ uniform vec2 uUvOffset;
 uniform int uWorldUV;      // 0 mesh uvs, 1 world x-z / uWorldTile
 uniform float uWorldTile;
 uniform float uStretchV;   // multiplies v (roads: length over width)
+uniform int uSrgbColors;   // 1: the mesh's colours are sRGB (built in code), made linear here
 out vec3 vNormal;
 out vec2 vUv;
+out vec2 vMapUv;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
@@ -26,15 +28,27 @@ void main() {
     vNormal = normalize(uNormalMat * aNormal);
     vec2 uv = uWorldUV == 1 ? world.xz / uWorldTile : vec2(aUv.x, aUv.y * uStretchV);
     vUv = uv * uUvScale + uUvOffset;
+    // A model's own maps keep glTF's v, which counts down from the picture's top row.
+    vMapUv = vec2(aUv.x, 1.0 - aUv.y);
     vColor = aColor;
+    if (uSrgbColors == 1) {
+        vec3 c = clamp(aColor.rgb, 0.0, 1.0);
+        vColor.rgb = mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+    }
     gl_Position = uViewProj * world;
 }
 )";
 
+// Light is summed in linear terms: textures come in through sRGB samplers,
+// colours are made linear on the way in, and the result is turned back into
+// sRGB as the last step (the screen's framebuffer stores sRGB values as they
+// are). Models' metallic-roughness surfaces take a GGX highlight and a sky
+// reflection; code-made meshes are matte.
 inline constexpr const char* meshFragment = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
+in vec2 vMapUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -46,6 +60,7 @@ uniform vec3 uSunDir;      // direction the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uSky;
+uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;    // start, end; end <= start: no fog
 uniform vec3 uCamPos;
@@ -53,6 +68,16 @@ uniform int uEmissive;
 uniform vec3 uEmission;    // the material's own light
 uniform float uTime;
 uniform int uWater;
+// A model's surface: factors, and which maps it has (1 base colour, 2
+// metallic-roughness, 4 normal, 8 emissive).
+uniform float uMetallic;
+uniform float uRoughness;
+uniform vec3 uSurfaceEmission;
+uniform int uMaps;
+uniform sampler2D uBaseMap;
+uniform sampler2D uMrMap;
+uniform sampler2D uNormalMap;
+uniform sampler2D uEmissiveMap;
 // Spot lamps (headlights): position, direction, colour times intensity, range, cos of the cone.
 uniform int uLampCount;
 uniform vec3 uLampPos[4];
@@ -69,6 +94,11 @@ float noise(vec2 p) {
     return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
 
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+
 vec3 lamps(vec3 n) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
@@ -83,6 +113,21 @@ vec3 lamps(vec3 n) {
     return sum;
 }
 
+// The normal map's tilt in a frame made from the screen-space change of
+// position and uv, so meshes need no tangents.
+vec3 mapNormal(vec3 n) {
+    vec3 m = texture(uNormalMap, vMapUv).xyz * 2.0 - 1.0;
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 du1 = dFdx(vMapUv), du2 = dFdy(vMapUv);
+    vec3 p2 = cross(dp2, n), p1 = cross(n, dp1);
+    vec3 t = p2 * du1.x + p1 * du2.x;
+    vec3 b = p2 * du1.y + p1 * du2.y;
+    float len = max(dot(t, t), dot(b, b));
+    if (len < 1e-12) return n;
+    float k = inversesqrt(len);
+    return normalize(mat3(t * k, b * k, n) * m);
+}
+
 void main() {
     vec2 uv = vUv;
     if (uWater == 1) uv += vec2(uTime * 0.02, uTime * 0.013) + 0.02 * sin(vWorld.zx * 0.3 + uTime);
@@ -91,14 +136,18 @@ void main() {
         float m = smoothstep(0.56, 0.74, noise(vWorld.xz / 23.0) * 0.7 + noise(vWorld.xz / 7.0) * 0.3);
         tex = mix(tex, texture(uTex2, vWorld.xz / uTile2), m);
     }
+    if ((uMaps & 1) != 0) tex *= texture(uBaseMap, vMapUv);
     vec4 base = tex * uColor * vColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    if ((uMaps & 4) != 0) n = mapNormal(n);
     vec3 lit;
     float alpha = base.a;
     if (uEmissive == 1) {
         lit = base.rgb * 1.1;
     } else {
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 l = -normalize(uSunDir);
         if (uWater == 1) {
             // Ripples tilt the surface a little; it mirrors the sky more the
             // flatter one looks across it.
@@ -107,20 +156,48 @@ void main() {
                                1.0,
                                0.06 * sin(w.y * 0.8 + uTime * 1.1) + 0.04 * sin(w.x * 1.5 + uTime * 0.7)));
         }
-        float diffuse = max(dot(n, -normalize(uSunDir)), 0.0);
+        float metallic = uMetallic, roughness = uRoughness;
+        if ((uMaps & 2) != 0) {
+            vec4 mr = texture(uMrMap, vMapUv);
+            roughness *= mr.g;
+            metallic *= mr.b;
+        }
+        float ndl = max(dot(n, l), 0.0);
         float hemi = 0.5 + 0.5 * n.y;
         vec3 ambient = mix(uAmbient * 0.75, uAmbient * 0.6 + uSky * 0.4, hemi);
-        lit = base.rgb * (ambient + uSunColor * diffuse + lamps(n));
+        vec3 diffuse = base.rgb * (1.0 - metallic);
+        lit = diffuse * (ambient + uSunColor * ndl + lamps(n));
+        if (roughness < 0.99 || metallic > 0.0) {
+            float r = clamp(roughness, 0.05, 1.0);
+            float a2 = r * r * r * r;
+            vec3 h = normalize(l + v);
+            float ndh = max(dot(n, h), 0.0);
+            float ndv = max(dot(n, v), 1e-3);
+            float dd = ndh * ndh * (a2 - 1.0) + 1.0;
+            float ggx = a2 / (3.14159 * dd * dd);
+            vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+            vec3 f = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+            float vis = 0.25 / max(dot(l, h) * dot(l, h) * (r + 0.5), 0.05);
+            lit += f * ggx * vis * uSunColor * ndl;
+            // What the surface mirrors: the sky's light above it, less beside
+            // and below, as bright as the light the diffuse part takes in.
+            vec3 rd = reflect(-v, n);
+            float up = 0.5 + 0.5 * rd.y;
+            vec3 env = mix(uAmbient * 0.75, uAmbient * 0.6 + mix(uHorizon, uSky, up) * 0.4, up) * 1.5;
+            vec3 fr = f0 + (max(vec3(1.0 - r), f0) - f0) * pow(1.0 - ndv, 5.0);
+            lit += env * fr * (1.0 - r * 0.7);
+        }
         if (uWater == 1) {
-            vec3 v = normalize(uCamPos - vWorld);
             float fresnel = 0.15 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
             lit = mix(lit, uSky * 0.9 + uAmbient * 0.1, fresnel);
-            vec3 h = normalize(v - normalize(uSunDir));
+            vec3 h = normalize(v + l);
             lit += uSunColor * pow(max(dot(n, h), 0.0), 80.0) * 0.8;
             alpha = max(alpha, fresnel);
         }
     }
-    lit += uEmission;
+    vec3 glow = uSurfaceEmission;
+    if ((uMaps & 8) != 0) glow *= texture(uEmissiveMap, vMapUv).rgb;
+    lit += uEmission + glow;
     if (uFogRange.y > uFogRange.x) {
         float d = length(vWorld - uCamPos);
         float f = clamp((d - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
@@ -128,7 +205,7 @@ void main() {
         if (uEmissive == 1) f *= 0.5;
         lit = mix(lit, uFogColor, f);
     }
-    fragColor = vec4(lit, alpha);
+    fragColor = vec4(toSrgb(lit), alpha);
 }
 )";
 

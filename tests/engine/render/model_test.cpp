@@ -115,6 +115,17 @@ TEST(ModelTest, FlattensIntoPartsWithThePaintFirstAndFrontFacesOutward) {
         1 + (model->materialIndex("Rubber") > model->materialIndex("Lamp"));
     const auto& tyre = mesh.vertices[mesh.indices[mesh.parts[rubberPart].first]];
     EXPECT_NEAR(tyre.color.r, 0.05f, 1e-5f);
+    // Each part takes its material's surface along, so the light can tell
+    // paint from rubber and the lamp glows; the colours are glTF's, linear.
+    EXPECT_TRUE(mesh.linearColors);
+    const std::size_t lampPart = rubberPart == 1 ? 2 : 1;
+    ASSERT_TRUE(mesh.parts[0].surface && mesh.parts[rubberPart].surface &&
+                mesh.parts[lampPart].surface);
+    EXPECT_NEAR(mesh.parts[0].surface->metallic, 0.5f, 1e-5f);
+    EXPECT_NEAR(mesh.parts[0].surface->roughness, 0.3f, 1e-5f);
+    EXPECT_TRUE(mesh.parts[0].surface->baseColorMap);
+    EXPECT_NEAR(mesh.parts[rubberPart].surface->roughness, 0.9f, 1e-5f);
+    EXPECT_NEAR(mesh.parts[lampPart].surface->emissive.g, 0.9f, 1e-5f);
     // One node's subtree, in that node's own space.
     const auto wheel = model->flatten(&model->node("Wheel_FL"));
     expectNear((wheel.boundsMin + wheel.boundsMax) * 0.5f, {0, 0, 0});
