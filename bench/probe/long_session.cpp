@@ -49,10 +49,16 @@ double threadCpu() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+constexpr int kLevels = 14;
+
 /// What the player does next, decided before each frame.
 class Plan {
   public:
     explicit Plan(engine::Engine& e) : e_(e), driver_(e) {}
+
+    /// Whether every level has been played once (and with it, every scene
+    /// and texture made once).
+    bool seenEveryLevel() const { return round_ >= kLevels; }
 
     void beforeFrame() {
         ++inPhase_;
@@ -104,7 +110,7 @@ class Plan {
         inPhase_ = 0;
     }
     void startLevel(int driveFrames) {
-        const int level = round_ % 14;
+        const int level = round_ % kLevels;
         engine::Prefs::setInt(keys::Level, level);
         engine::Prefs::setInt(keys::MissionCheck,
                               std::max(engine::Prefs::getInt(keys::MissionCheck), level + 1));
@@ -186,6 +192,19 @@ struct Watch {
     }
 };
 
+/// Adds `fields` to the JSON object written at `out`.
+int addFields(const std::string& out, const nlohmann::json& fields) {
+    nlohmann::json j;
+    {
+        std::ifstream in(out);
+        j = nlohmann::json::parse(in, nullptr, false);
+    }
+    if (!j.is_object()) return 1;
+    j.update(fields);
+    std::ofstream(out) << j.dump() << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int childSession(long frames, const std::string& out) {
@@ -194,15 +213,17 @@ int childSession(long frames, const std::string& out) {
     Plan plan(w.engine());
     Watch watch{w.engine()};
     const long warmUp = std::min(frames / 2, 10000L);
+    long everyLevelAt = -1;  // the frame
     while (watch.frames < frames) {
         plan.beforeFrame();
+        if (everyLevelAt < 0 && plan.seenEveryLevel()) everyLevelAt = watch.frames;
         const double t0 = bench::now(), c0 = threadCpu();
         w.engine().frame(1.0 / 60.0);
         watch.frameDone(bench::now() - t0, threadCpu() - c0, watch.frames >= warmUp,
                         (watch.frames + 1) % 1000 == 0);
     }
     watch.write(out);
-    return 0;
+    return addFields(out, {{"sample_every", 1000}, {"every_level_at", everyLevelAt}});
 }
 
 int childWindowSession(double seconds, int fps, const std::string& out) {
@@ -226,9 +247,11 @@ int childWindowSession(double seconds, int fps, const std::string& out) {
     run.scene = 1;
     std::vector<double> intervals;
     std::int64_t lastShown = 0;
+    double everyLevelAt = -1;  // seconds
     run.afterFrame = [&](long) {
         const std::int64_t shown = nowNs();
         const double elapsed = static_cast<double>(shown - start) * 1e-9;
+        if (everyLevelAt < 0 && plan.seenEveryLevel()) everyLevelAt = elapsed;
         const bool sample = elapsed >= nextSample;
         if (sample) nextSample += 10;
         const bool loadBefore = watch.afterLoad;
@@ -245,18 +268,13 @@ int childWindowSession(double seconds, int fps, const std::string& out) {
     if (code != 0) return code;
     watch.write(out);
     // The frame pacing beside the session's figures.
-    nlohmann::json j;
-    {
-        std::ifstream in(out);
-        j = nlohmann::json::parse(in, nullptr, false);
-    }
-    if (!j.is_object()) return 1;
-    j["fps_asked"] = fps;
-    j["intervals"] = intervals.size();
-    j["interval_p50_ms"] = bench::percentile(intervals, 0.50) * 1e3;
-    j["interval_p99_ms"] = bench::percentile(intervals, 0.99) * 1e3;
-    std::ofstream(out) << j.dump() << "\n";
-    return 0;
+    return addFields(out, {{"seconds", seconds},
+                           {"sample_every", 10},
+                           {"every_level_at", everyLevelAt},
+                           {"fps_asked", fps},
+                           {"intervals", intervals.size()},
+                           {"interval_p50_ms", bench::percentile(intervals, 0.50) * 1e3},
+                           {"interval_p99_ms", bench::percentile(intervals, 0.99) * 1e3}});
 }
 
 }  // namespace probe

@@ -1,6 +1,6 @@
 // tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS]
 //               | session [FRAMES] | window-session[-30] [SECONDS]
-//               | table BENCH.json WINDOW_BENCH.json PROBES.json
+//               | table BENCH.json WINDOW_BENCH.json PROBES.json | art-table ART.json
 // Each measuring command prints one JSON object on stdout.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -73,7 +73,8 @@ namespace {
 int usage() {
     std::cerr << "usage: tractor_probe startup [RUNS] | window [SECONDS] | headless [SECONDS]\n"
                  "                     | session [FRAMES] | window-session[-30] [SECONDS]\n"
-                 "       tractor_probe table BENCH.json WINDOW_BENCH.json PROBES.json\n";
+                 "       tractor_probe table BENCH.json WINDOW_BENCH.json PROBES.json\n"
+                 "       tractor_probe art-table ART.json\n";
     return 2;
 }
 
@@ -86,7 +87,8 @@ double median(std::vector<double> v) {
 nlohmann::json readJson(const std::string& path) {
     std::ifstream in(path);
     auto j = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    return j.is_discarded() ? nlohmann::json() : j;
+    // A missing or broken file reads as no figures: the tables say n/a.
+    return j.is_object() ? j : nlohmann::json::object();
 }
 
 }  // namespace
@@ -145,5 +147,9 @@ int main(int argc, char** argv) {
     }
     if (cmd == "table" && a.size() == 4)
         return probe::printTable(readJson(a[1]), readJson(a[2]), readJson(a[3]));
+    if (cmd == "art-table" && a.size() == 2) {
+        probe::printArtTable(readJson(a[1]));
+        return 0;
+    }
     return usage();
 }

@@ -52,8 +52,16 @@ int childWindowSession(double seconds, int fps, const std::string& out);
 /// returns the JSON it wrote, with "peak_rss_mb" and "exit" added.
 nlohmann::json runChild(const std::string& self, const std::vector<std::string>& args);
 
-/// Prints the README table from the benchmark and probe results.
+/// Prints the README tables from the benchmark and probe results: the
+/// figures against their budgets and peers, then the worst frames and the
+/// ones that grow against their goals.
 int printTable(const nlohmann::json& bench, const nlohmann::json& windowBench,
                const nlohmann::json& probes);
+void printWorstTable(const nlohmann::json& bench, const nlohmann::json& windowBench,
+                     const nlohmann::json& probes);
+/// Prints the art's figures, an older build beside today's, from
+/// {"before": BUILD, "today": BUILD}, each BUILD {"commit", "assets_bytes",
+/// "rounds": [{"window_bench", "startup", "window"}]}.
+void printArtTable(const nlohmann::json& art);
 
 }  // namespace probe

@@ -2,10 +2,13 @@
 // the benchmark programs' JSON and the probe's. Ratio is value / budget for
 // an "at most" budget and budget / value for an "at least" one, so a ratio
 // of 1 or less is within budget; against a peer it is ours / theirs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/probe/probe.h"
@@ -68,7 +71,255 @@ struct Row {
     std::string figure, value, budget, ratio;
 };
 
+/// "✓" or "✗" for a figure that meets its goal or not; "n/a" when missing.
+std::string mark(double v, bool met) {
+    return std::isnan(v) ? "n/a" : met ? "✓" : "✗";
+}
+
+/// A whole number as a command takes it: no separators.
+std::string plain(double v) {
+    return std::isnan(v) ? "n/a" : std::to_string(std::lround(v));
+}
+
+/// Microseconds as "x µs" under a millisecond, else as "x ms".
+std::string time(double us) {
+    if (std::isnan(us)) return "n/a";
+    return us < 1000 ? num(us, us < 100 ? 1 : 0) + " µs" : num(us / 1e3, us < 1e4 ? 2 : 1) + " ms";
+}
+
+double median(std::vector<double> v) {
+    std::erase_if(v, [](double x) { return std::isnan(x); });
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double most(const std::vector<double>& v) {
+    double m = NAN;
+    for (double x : v)
+        if (!std::isnan(x) && (std::isnan(m) || x > m)) m = x;
+    return m;
+}
+
+/// A session's resident-size growth (MB) after its warm-up: from the first
+/// sample once every level has been played to the highest after it, or, if
+/// the session ended before that, the session's own figure after its fixed
+/// warm-up (`fixed`, "10,000 frames", "120 s").
+struct Growth {
+    double mb = NAN;
+    std::string text;
+};
+
+Growth growth(const json& session, const std::string& unit, const std::string& fixed) {
+    std::vector<double> rss;
+    if (session.contains("rss_samples_mb"))
+        for (const auto& v : session["rss_samples_mb"]) rss.push_back(v.get<double>());
+    const double every = field(session, "sample_every"), at = field(session, "every_level_at");
+    const double fixedMb = field(session, "rss_growth_mb");
+    const std::string fixedText =
+        "+" + num(fixedMb, 2) + " MB (" + num(field(session, "rss_warm_mb"), 1) + " → " +
+        num(field(session, "rss_max_after_warm_mb"), 1) + " MB) after the first " + fixed;
+    if (!rss.empty() && every > 0 && at >= 0) {
+        // Sample k is taken at (k + 1) * every.
+        const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(at / every) - 1));
+        if (first + 1 < rss.size()) {
+            const double top = *std::max_element(rss.begin() + static_cast<long>(first), rss.end());
+            return {top - rss[first], "+" + num(top - rss[first], 2) + " MB (" +
+                                          num(rss[first], 1) + " → " + num(top, 1) +
+                                          " MB) after every level was played once, at " + num(at) +
+                                          unit + "; " + fixedText};
+        }
+    }
+    return {fixedMb, fixedText + "; not every level was played in the time"};
+}
+
+struct Goal {
+    std::string figure, how, goal, value, met;
+};
+
+void print(const std::vector<Goal>& rows) {
+    std::cout << "| figure | how | goal | value | |\n|---|---|---|---|---|\n";
+    for (const Goal& r : rows)
+        std::cout << "| " << r.figure << " | " << r.how << " | " << r.goal << " | " << r.value
+                  << " | " << r.met << " |\n";
+}
+
 }  // namespace
+
+void printWorstTable(const json& bench, const json& windowBench, const json& probes) {
+    std::vector<Goal> rows;
+
+    // The store and its peers, each as p99 / p99.9 / slowest.
+    const auto writes = [&](const std::string& name) {
+        return time(counter(bench, name, "p99_us")) + " / " +
+               time(counter(bench, name, "p999_us")) + " / " + time(counter(bench, name, "max_us"));
+    };
+    const auto samples = [&](const std::string& name) {
+        return num(counter(bench, name, "samples"));
+    };
+    const double slowest = counter(bench, "BM_PrefsWrite", "max_us");
+    rows.push_back({"Saved-progress write: p99 / p99.9 / slowest of " + samples("BM_PrefsWrite"),
+                    "`BM_PrefsWrite`: the store folds its log back only while the engine swaps "
+                    "scenes (here every 1,000 writes)",
+                    "slowest ≤ 1 ms", writes("BM_PrefsWrite"), mark(slowest, slowest <= 1000)});
+    for (const auto& [name, what] :
+         {std::pair{"BM_JsonRewriteFsync", "peer (a): a JSON file rewritten + fsync"},
+          std::pair{"BM_SqliteFull", "peer (b): SQLite synchronous=FULL"},
+          std::pair{"BM_SqliteInlineCheckpoints",
+                    "the store as it was, SQLite folding its log inside writes"}})
+        rows.push_back({std::string("  ") + what + ", of " + samples(name),
+                        "`" + std::string(name) + "`, same run, same disk", "—", writes(name), ""});
+    rows.push_back({"  the log folded back at a scene load: p50 / slowest",
+                    "`BM_PrefsWrite`'s checkpoint counters", "inside a load frame",
+                    time(counter(bench, "BM_PrefsWrite", "checkpoint_p50_us")) + " / " +
+                        time(counter(bench, "BM_PrefsWrite", "checkpoint_max_us")),
+                    ""});
+
+    const auto grown = [&](int units, const char* key) {
+        return counter(bench, "BM_WorldGrowth/" + std::to_string(units) + "/", key);
+    };
+    const double p1 = grown(1, "p99_us"), p4 = grown(4, "p99_us"), p16 = grown(16, "p99_us");
+    rows.push_back({"Headless frame p99, level 12 in a world of 1× / 4× / 16× its content",
+                    "`BM_WorldGrowth` (" + num(grown(16, "frames")) +
+                        " frames each; a unit is the level's scenery and people, a fence row, a "
+                        "resting crate and a parked tow car; " +
+                        num(grown(16, "objects")) + " objects at 16×)",
+                    "16×: ≤ 1 ms", num(p1) + " / " + num(p4) + " / " + num(p16) + " µs",
+                    mark(p16, p16 <= 1000)});
+    rows.push_back(
+        {"  growth, p99 16× ÷ 1×", "same", "≤ 6", num(p16 / p1, 1), mark(p16 / p1, p16 / p1 <= 6)});
+
+    {
+        const std::string grownWin = "BM_WindowFrame_Grown/16/", win = "BM_WindowFrame_CargoRain";
+        const double calls = counter(windowBench, grownWin, "draw_calls_max"),
+                     cpu = counter(windowBench, grownWin, "cpu_p99_us") / 1e3;
+        rows.push_back(
+            {"Window frame, level 12 in a world of 16× its content: draw calls (most in any "
+             "frame) / main-thread CPU p99",
+             "`BM_WindowFrame_Grown/16`, Mesa llvmpipe under Xvfb; at 1×: " +
+                 num(counter(windowBench, win, "draw_calls_max")) + " / " +
+                 num(counter(windowBench, win, "cpu_p99_us") / 1e3, 2) + " ms",
+             "≤ 150 draw calls; CPU p99 ≤ 6 ms", num(calls) + " / " + num(cpu, 2) + " ms",
+             mark(calls + cpu, calls <= 150 && cpu <= 6)});
+    }
+
+    // Resident size: its growth once every level has been played (each
+    // scene, mesh and texture made once), or, if the session never got
+    // that far, after its fixed warm-up.
+    const json& session = probes.value("session", json::object());
+    const std::string warmFrames = num(field(session, "warm_frames")) + " frames";
+    const Growth headless = growth(session, " frames", warmFrames);
+    rows.push_back({"Long headless session: " + num(field(session, "frames")) + " frames, " +
+                        num(field(session, "loads")) +
+                        " scene loads (menus, ads, all 14 levels, retries)",
+                    "`tractor_probe session " + plain(field(session, "frames")) + "`",
+                    "resident size ≤ +2 MB after the warm-up", headless.text,
+                    mark(headless.mb, headless.mb <= 2)});
+    const double slowWall = field(session, "slowest_after_warm_ms"),
+                 slowCpu = field(session, "slowest_cpu_after_warm_ms");
+    rows.push_back({"  slowest frame outside loads, after the first " +
+                        num(field(session, "warm_frames")) + " frames: wall / thread CPU",
+                    "same; " + num(field(session, "frames_over_5ms_after_warm")) +
+                        " frames over 5 ms by the wall clock",
+                    "≤ 5 ms", num(slowWall, 1) + " / " + num(slowCpu, 1) + " ms",
+                    mark(slowWall, slowWall <= 5)});
+
+    const json& ws = probes.value("window_session", json::object());
+    const double seconds = field(ws, "seconds");
+    const Growth window = growth(ws, " s", num(std::min(seconds / 2, 120.0)) + " s");
+    rows.push_back(
+        {"Window session under Xvfb, " + num(seconds / 60) +
+             " minutes by the wall clock (the same plan; resident size every 10 s)",
+         "`tractor_probe window-session " + plain(seconds) + "`; " + num(field(ws, "frames")) +
+             " frames (" + num(field(ws, "frames") / seconds) + " fps), " +
+             num(field(ws, "loads")) + " scene loads",
+         "resident size ≤ +2 MB after the warm-up", window.text, mark(window.mb, window.mb <= 2)});
+
+    for (const auto& [key, fps, goal] :
+         {std::tuple{"pacing_60", 60, 20.0}, std::tuple{"pacing_30", 30, 40.0}}) {
+        const json& pace = probes.value(key, json::object());
+        const double p50 = field(pace, "interval_p50_ms"), p99 = field(pace, "interval_p99_ms");
+        rows.push_back(
+            {std::string(fps == 60 ? "Frame-to-frame interval in the window, " : "  ") +
+                 std::to_string(fps) + " fps chosen: p50 / p99",
+             "`tractor_probe window-session" + std::string(fps == 30 ? "-30 " : " ") +
+                 plain(field(pace, "seconds")) + "`, Mesa llvmpipe under Xvfb; " +
+                 num(field(pace, "intervals")) + " intervals",
+             "p99 ≤ " + num(goal) + " ms" + (fps == 30 ? " (1.2 frames, as at 60 fps)" : ""),
+             num(p50, 1) + " / " + num(p99, 1) + " ms", mark(p99, p99 <= goal)});
+    }
+    print(rows);
+}
+
+void printArtTable(const json& art) {
+    struct Build {
+        std::string label;
+        std::vector<double> calls, tris, cpu99, first, load, rss;
+        double assetsMb = NAN;
+        std::size_t rounds = 0;
+    };
+    auto read = [](const json& b) {
+        Build out;
+        if (!b.is_object()) return out;
+        out.label = b.value("commit", "?");
+        out.assetsMb = field(b, "assets_bytes") / 1e6;
+        for (const auto& r : b.value("rounds", json::array())) {
+            if (!r.is_object()) continue;
+            const json wb = r.value("window_bench", json::object());
+            const std::string win = "BM_WindowFrame_CargoRain";
+            out.calls.push_back(counter(wb, win, "draw_calls_max"));
+            out.tris.push_back(counter(wb, win, "triangles_max"));
+            out.cpu99.push_back(counter(wb, win, "cpu_p99_us") / 1e3);
+            out.first.push_back(field(r.value("startup", json::object()), "first_frame_ms"));
+            const json w = r.value("window", json::object());
+            out.load.push_back(field(w, "to_gameplay_ms"));
+            out.rss.push_back(field(w, "peak_rss_mb"));
+            ++out.rounds;
+        }
+        return out;
+    };
+    const Build before = read(art.value("before", json::object())),
+                today = read(art.value("today", json::object()));
+
+    struct Figure {
+        std::string name, goal;
+        double limit;
+        std::function<double(const Build&)> value;
+        std::function<std::string(double)> text;
+    };
+    const auto ms = [](int digits) {
+        return [digits](double v) { return num(v, digits) + " ms"; };
+    };
+    const std::vector<Figure> figures = {
+        {"Busiest frame (level 12, cargo, rain, banner): draw calls, most in any frame", "≤ 150",
+         150, [](const Build& b) { return most(b.calls); }, [](double v) { return num(v); }},
+        {"  triangles, most in any frame", "≤ 200,000", 200000,
+         [](const Build& b) { return most(b.tris); }, [](double v) { return num(v); }},
+        {"Window frame main-thread CPU p99 (1,200 frames driven, Mesa llvmpipe)", "≤ 4 ms", 4,
+         [](const Build& b) { return median(b.cpu99); }, ms(2)},
+        {"First frame: process start to the first frame shown", "≤ 300 ms", 300,
+         [](const Build& b) { return median(b.first); }, ms(0)},
+        {"First gameplay load in the window: menu → level 12 (load frame + first frame drawn)",
+         "≤ 50 ms", 50, [](const Build& b) { return median(b.load); }, ms(1)},
+        {"Peak resident size, window (start, menu, level 12 driven, menu)", "≤ 250 MB", 250,
+         [](const Build& b) { return most(b.rss); }, [](double v) { return num(v, 1) + " MB"; }},
+        {"Shipped assets (assets/, the files' sizes)", "≤ 25 MB", 25,
+         [](const Build& b) { return b.assetsMb; }, [](double v) { return num(v, 2) + " MB"; }},
+    };
+    std::cout << "| figure | goal | before (" << before.label << ") | today (" << today.label
+              << ") |\n|---|---|---|---|\n";
+    for (const Figure& f : figures) {
+        std::cout << "| " << f.name << " | " << f.goal;
+        for (const Build* b : {&before, &today}) {
+            const double v = f.value(*b);
+            std::cout << " | " << (std::isnan(v) ? "n/a" : f.text(v) + " " + mark(v, v <= f.limit));
+        }
+        std::cout << " |\n";
+    }
+    std::cout << "\nTimes: the median of " << today.rounds
+              << " rounds, each build in turn; draw calls, triangles and resident size: the most "
+                 "in any round.\n";
+}
 
 int printTable(const json& bench, const json& windowBench, const json& probes) {
     std::vector<Row> rows;
@@ -205,11 +456,21 @@ int printTable(const json& bench, const json& windowBench, const json& probes) {
     atMost("Promotion: decode a 512 × 512 icon (PNG, " +
                num(counter(bench, "BM_PromoDecodeIcon512", "png_bytes") / 1024) + " KiB)",
            num(decode / 1e3, 2) + " ms", decode, 5000, "≤ 5 ms");
+    const std::string visit = "BM_PromoMenuVisitInflatingIcons";
+    const double longest = counter(bench, visit, "longest_frame_ms");
+    atMost("Promotion: a menu visit whose three handlers hold a " +
+               num(counter(bench, visit, "icon_bytes") / (1 << 20)) +
+               " MiB icon inflating to 1 GiB: main-thread time / longest frame (icons decode on "
+               "the background thread)",
+           num(counter(bench, visit, "main_thread_ms"), 1) + " / " + num(longest, 1) + " ms",
+           longest, 1000.0 / 60, "longest ≤ 16.7 ms");
 
     std::cout << "| figure | value | budget or peer | ratio |\n|---|---|---|---|\n";
     for (const Row& r : rows)
         std::cout << "| " << r.figure << " | " << r.value << " | " << r.budget << " | " << r.ratio
                   << " |\n";
+    std::cout << "\n";
+    printWorstTable(bench, windowBench, probes);
     return 0;
 }
 
