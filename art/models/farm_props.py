@@ -20,10 +20,10 @@ PACKAGE = '/usr/share/sweethome3d/furniture/BlendSwap-CC-0.sh3f'
 # model -> (folder in the catalogue, OBJ file, size in cm from the catalogue
 # (width x, height y, depth z), most triangles kept, solid)
 ITEMS = {
-    'wheelbarrow': ('wheelbarrow', 'wheelbarrow.obj', (166.3, 56.7, 59.8), 3000, True),
+    'wheelbarrow': ('wheelbarrow', 'wheelbarrow.obj', (166.3, 56.7, 59.8), 1500, True),
     'pallet': ('pallet', 'pallet.obj', (120.0, 12.0, 120.4), 1000, True),
     'horse': ('horse2', 'horse2.obj', (58.3, 200.0, 261.6), 2000, True),
-    'hen': ('chicken', 'chicken.obj', (24.2, 45.6, 32.8), 1500, False),
+    'hen': ('chicken', 'chicken.obj', (24.2, 45.6, 32.8), 600, False),
 }
 
 
