@@ -107,10 +107,16 @@ btVector3 factors(int constraints, int x, int y, int z) {
 void freezeAxes(btRigidBody& body, int constraints) {
     using C = RigidbodyConstraints;
     auto bit = [](C c) { return static_cast<int>(c); };
-    body.setLinearFactor(factors(constraints, bit(C::FreezePositionX), bit(C::FreezePositionY),
-                                 bit(C::FreezePositionZ)));
-    body.setAngularFactor(factors(constraints, bit(C::FreezeRotationX), bit(C::FreezeRotationY),
-                                  bit(C::FreezeRotationZ)));
+    const btVector3 linear = factors(constraints, bit(C::FreezePositionX), bit(C::FreezePositionY),
+                                     bit(C::FreezePositionZ));
+    const btVector3 angular = factors(constraints, bit(C::FreezeRotationX), bit(C::FreezeRotationY),
+                                      bit(C::FreezeRotationZ));
+    body.setLinearFactor(linear);
+    body.setAngularFactor(angular);
+    // The factors only keep new pushes off a frozen axis: what the body was
+    // doing along it stops too, or a vehicle frozen at speed glides on.
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
 }
 
 /// A fast body sweeps a sphere through each step (sized by its smallest half-extent).

@@ -140,6 +140,40 @@ TEST_F(BulletWorldTest, KinematicBodiesAndFrozenAxesStayWhereCodePutsThem) {
     EXPECT_NEAR(pinned->transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(BulletWorldTest, ABodyFrozenWhileMovingStopsWhereItIs) {
+    using C = engine::RigidbodyConstraints;
+    struct Case {
+        C constraints;
+        glm::vec3 still;  // 1 on the axes that must not move once frozen
+    } cases[] = {
+        {C::FreezeAll, {1, 1, 1}},
+        {C::FreezePosition, {1, 1, 1}},
+        {C::FreezePositionX, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.constraints));
+        GameObject* b = box("Sled", {0, 6, 0});
+        auto* rb = b->getComponent<Rigidbody>();
+        rb->velocity = {8, 0, 3};
+        seconds(0.2);
+        rb->constraints = c.constraints;
+        seconds(0.02);
+        const glm::vec3 at = b->transform().position();
+        seconds(1);
+        const glm::vec3 moved = b->transform().position() - at;
+        for (int k = 0; k < 3; ++k) {
+            if (c.still[k] == 1) {
+                EXPECT_NEAR(moved[k], 0, 1e-3f) << "axis " << k;
+            }
+        }
+        if (c.still.z == 0) {
+            EXPECT_GT(moved.z, 2.0f) << "a free axis keeps its motion";
+        }
+        e.destroy(b);
+        seconds(0.02);
+    }
+}
+
 TEST_F(BulletWorldTest, ABodyMovedByCodeJumpsThereAndKeepsFalling) {
     ground();
     GameObject* b = box("Crate", {0, 0.5f, 0});
