@@ -599,8 +599,8 @@ void World::reshapeBody(Entry& e, ShapeStore&& store, const Pose& pose) {
         e.object = newBody(e, shape, pose);
         e.pose = pose;
     } else if (e.inWorld) {
-        // Bullet takes a new shape only from a body outside the world;
-        // syncBody puts it back.
+        // The shape changes outside Bullet's world (its broadphase entry was
+        // made for the old one); syncBody puts the body back.
         dynamics_->removeRigidBody(e.body());
         e.inWorld = false;
     }
@@ -664,7 +664,7 @@ void World::readmit(Entry& e, btRigidBody& body) {
     e.inWorld = true;
     e.kinematic = rb.isKinematic;
     e.mass = rb.mass;
-    e.constraints = -1;  // the freezes are set again on the body as it is now
+    e.constraints = -1;  // the axis freezes are applied again over the new mass
 }
 
 // ------------------------------------------------------------ write-back
