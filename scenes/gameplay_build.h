@@ -127,6 +127,7 @@ struct Values {
     std::vector<std::string> terrainLayers;
     float roadWidth = 8;
     int rainParticles = 2500;
+    engine::Overcast rainLook;          // how rain greys the hour
     std::vector<TimeOfDay> timesOfDay;  // by stored "Time"; a value outside them is noon
     int noon = 0;                       // the entry for a "Time" outside the list
     glm::vec3 bayTargetDim{0.3f}, bayTargetLit{0.3f, 1, 0.4f};

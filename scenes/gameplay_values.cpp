@@ -277,6 +277,8 @@ Values readValues() {
     for (const auto& t : v.terrainLayers) checkTexture(terrain.at("layers"), t);
     v.roadWidth = j.at("road").get<float>("width");
     v.rainParticles = j.at("rain").get<int>("maxParticles");
+    if (!j.at("rain").at("overcast").fill(v.rainLook))
+        j.at("rain").at("overcast").fault("is not an overcast look");
     const ValueNode times = j.at("timesOfDay");
     for (const ValueNode& t : times.at("looks").list()) {
         TimeOfDay d;

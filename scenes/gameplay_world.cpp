@@ -217,7 +217,7 @@ void Builder::buildEnvironment() {
 
     rain_ = s_.create("Rain");
     rain_->addComponent<engine::ParticleRain>()->maxParticles = v_.rainParticles;
-    rain_->addComponent<RainSky>();
+    rain_->addComponent<RainSky>()->look = v_.rainLook;
     rain_->setActive(false);
 
     cpSource_ = s_.create("CheckpointSound")->addComponent<engine::AudioSource>();

@@ -65,6 +65,7 @@ void Builder::buildShowroom() {
     // Both parts (walls and floor, roof and lamps) in the shade that keeps the
     // title readable against the walls.
     auto* shedLook = shed->getComponent<engine::Renderer>();
+    shedLook->castShadows = false;  // the showroom is lit as if the sun came in
     for (const char* part : {"ShedWalls", "ShedRoof"})
         shedLook->materials.push_back(material(part, look.shedShade));
     meshObject(
@@ -109,7 +110,8 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
                             v_.wheelColors[static_cast<std::size_t>(set)]);
         for (const Corner& c : corners) {
             auto* w = meshObject(s_, std::string(c.name) + "_Wheel" + std::to_string(set), model,
-                                 engine::meshes::wheelSet(static_cast<std::size_t>(set)), c.pos, glm::vec3(c.size), rim);
+                                 engine::meshes::wheelSet(static_cast<std::size_t>(set)), c.pos,
+                                 glm::vec3(c.size), rim);
             w->setActive(set == 0);
             c.list->push_back(w);
         }
@@ -244,7 +246,8 @@ void Builder::buildCustomizePanel(GameObject* garage) {
     auto* plate = image("SuspensionPlate", susp, {}, {660, 170});
     kit::pinTo(plate, kit::pin::Bottom, {0, kEdge});
     for (const Side& side : sides) {
-        auto* label = text(std::string(side.label) + "Label", plate, {-240, side.y}, side.label, 28);
+        auto* label =
+            text(std::string(side.label) + "Label", plate, {-240, side.y}, side.label, 28);
         label->gameObject().getComponent<engine::RectTransform>()->size = {120, 42};
         engine::Slider* sl = slider(std::string(side.label) + "Suspension", plate, {60, side.y},
                                     v_.suspensionMin, v_.suspensionMax);
@@ -275,8 +278,8 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
         const std::string name = (wheels ? "Wheel" : "Flag") + std::to_string(n);
         // The slot draws the face; the button on it is the item's picture, so
         // its lock overlay (child 1) covers the picture.
-        auto* slot = kit::pinTo(widget(name + "Slot", bar, {}, {130, 130}), kit::pin::Bottom,
-                                {x, kEdge});
+        auto* slot =
+            kit::pinTo(widget(name + "Slot", bar, {}, {130, 130}), kit::pin::Bottom, {x, kEdge});
         auto* face = slot->addComponent<engine::Image>();
         face->sprite = engine::textures::icon("rounded");
         face->color = {0.95f, 0.58f, 0.12f};
@@ -308,8 +311,8 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
     bind(apply, wheels ? "Apply_WheelChange" : "Apply_FlagChange");
     apply->setActive(false);
 
-    auto* buy = kit::pinTo(widget("BuyOption", bar, {}, {560, 90}), kit::pin::Bottom,
-                           {0, kEdge + 150});
+    auto* buy =
+        kit::pinTo(widget("BuyOption", bar, {}, {560, 90}), kit::pin::Bottom, {0, kEdge + 150});
     auto* coins = button("BuyWithCoins", buy, {-140, 0}, "", {260, 80});
     image("CoinIcon", coins, {-80, 0}, {40, 40}, "coin");
     text("Caption", coins, {20, 0}, std::to_string(MianMenu::ItemPrice));

@@ -8,21 +8,21 @@ Environment* Environment::active() {
     return Engine::exists() ? Engine::current().findLive<Environment>() : nullptr;
 }
 
-void Environment::makeRainy() {
+void Environment::makeRainy(const Overcast& look) {
     // Greyed from the hour's own colours, so a rainy night stays night.
     auto grey = [](glm::vec3 c, float keep) {
         const float l = glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f));
         return glm::vec3(l) + (c - glm::vec3(l)) * keep;
     };
-    sunIntensity *= 0.45f;
-    sunColor = grey(sunColor, 0.4f);
-    ambientColor = grey(ambientColor, 0.5f);
-    skyColor = grey(skyColor, 0.25f) * 0.85f;
-    horizonColor = grey(horizonColor, 0.3f) * 0.8f;
+    sunIntensity *= look.sunLeft;
+    sunColor = grey(sunColor, look.sunHueKept);
+    ambientColor = grey(ambientColor, look.ambientHueKept);
+    skyColor = grey(skyColor, look.skyHueKept) * look.skyLeft;
+    horizonColor = grey(horizonColor, look.horizonHueKept) * look.horizonLeft;
     fog = true;
     fogColor = horizonColor;
-    fogStart = std::min(fogStart, 25.0f);
-    fogEnd = std::min(fogEnd, 260.0f);
+    fogStart = std::min(fogStart, look.fogStart);
+    fogEnd = std::min(fogEnd, std::max(look.fogEnd, fogStart + 1));
     stars = 0;
 }
 

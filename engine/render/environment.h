@@ -8,6 +8,27 @@
 
 namespace engine {
 
+/// How rain turns the hour's light: how much of the sun is left, how much
+/// of each colour's own hue is kept (0 grey, 1 all of it), how much the
+/// sky and horizon darken, and how near the fog comes (at most).
+struct Overcast {
+    float sunLeft = 0.45f;
+    float sunHueKept = 0.4f, ambientHueKept = 0.5f, skyHueKept = 0.25f, horizonHueKept = 0.3f;
+    float skyLeft = 0.85f, horizonLeft = 0.8f;
+    float fogStart = 25, fogEnd = 260;  ///< metres
+    void fields(FieldVisitor& v) {
+        v("sunLeft", sunLeft);
+        v("sunHueKept", sunHueKept);
+        v("ambientHueKept", ambientHueKept);
+        v("skyHueKept", skyHueKept);
+        v("horizonHueKept", horizonHueKept);
+        v("skyLeft", skyLeft);
+        v("horizonLeft", horizonLeft);
+        v("fogStart", fogStart);
+        v("fogEnd", fogEnd);
+    }
+};
+
 class Environment : public Component {
     TRACTOR_COMPONENT(Environment)
   public:
@@ -27,8 +48,8 @@ class Environment : public Component {
     /// The first live environment, or nullptr.
     static Environment* active();
     /// Turns this environment into an overcast, rainy one (greyer, dimmer light at
-    /// whatever hour it was, nearer fog, no stars).
-    void makeRainy();
+    /// whatever hour it was, nearer fog in the horizon's grey, no stars).
+    void makeRainy(const Overcast& look = {});
     /// Turns this environment into an evening or night one: `darkness` 0 (day) to 1 (night).
     void makeDusk(float darkness);
 

@@ -63,10 +63,13 @@ class Renderer : public Component {
   public:
     std::string mesh;  ///< name of a mesh the renderer knows how to build
     std::vector<std::shared_ptr<Material>> materials;
+    /// Whether it stands in the sun's way (a room the camera looks round from inside does not).
+    bool castShadows = true;
 
     Material* material() const { return materials.empty() ? nullptr : materials[0].get(); }
     void fields(FieldVisitor& v) override {
         v("mesh", mesh);
+        v("castShadows", castShadows);
         FieldRef list;
         list.get = [this] { return Value(static_cast<int>(materials.size())); };
         list.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };

@@ -70,4 +70,34 @@ TEST_F(CameraTest, RainAndDuskDarkenTheDefaultDay) {
     EXPECT_LT(env->skyColor.b, sky.b);
 }
 
+TEST_F(CameraTest, RainTakesItsLookFromTheScene) {
+    auto* env = e.create("Env")->addComponent<engine::Environment>();
+    env->fogStart = 100;
+    env->fogEnd = 500;
+    engine::Overcast look;
+    look.sunLeft = 0.2f;
+    look.skyHueKept = 0;  // a grey sky
+    look.fogStart = 10;
+    look.fogEnd = 90;
+    const float sun = env->sunIntensity;
+    env->makeRainy(look);
+    EXPECT_NEAR(env->sunIntensity, sun * 0.2f, 1e-5f);
+    EXPECT_NEAR(env->skyColor.r, env->skyColor.b, 1e-5f);
+    EXPECT_EQ(env->fogColor, env->horizonColor) << "the fog is the horizon's grey";
+    EXPECT_EQ(env->fogStart, 10);
+    EXPECT_EQ(env->fogEnd, 90);
+    // A nearer fog of the hour's own stays; the fog never ends before it starts.
+    env->fogStart = 5;
+    env->fogEnd = 8;
+    look.fogStart = 40;
+    look.fogEnd = 20;
+    env->makeRainy(look);
+    EXPECT_EQ(env->fogStart, 5);
+    EXPECT_EQ(env->fogEnd, 8);
+    env->fogStart = 50;
+    env->fogEnd = 600;
+    env->makeRainy(look);
+    EXPECT_GT(env->fogEnd, env->fogStart);
+}
+
 }  // namespace

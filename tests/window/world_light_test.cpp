@@ -1,14 +1,21 @@
 // The world's light, from the pixels the window draws: textures are read as
 // sRGB, light adds up in linear terms and the sum goes back to sRGB once; a
-// model part's metallic-roughness surface and its glow are honoured.
+// model part's metallic-roughness surface and its glow are honoured; what
+// stands in the sun's way casts a shadow, and the shadow map's square moves
+// only in whole texels.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <memory>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
+#include "engine/render/gl/shadow_map.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/meshes.h"
@@ -40,6 +47,7 @@ struct Case {
     const char* mesh;    // the plane, or a copy with a model's surface
     int want;            // sRGB grey expected in the middle of the picture
     int tolerance;
+    bool wall = false;  // a wall beside the view, in the way of a sun from the side
 };
 
 class WorldLight : public ::testing::Test {
@@ -91,6 +99,12 @@ class WorldLight : public ::testing::Test {
             auto m = std::make_shared<engine::Material>();
             m->mainTexture = flat(c.texture);
             r->materials.push_back(m);
+            if (c.wall) {
+                auto* wall = e.create("Wall");
+                wall->transform().setLocalPosition({-1.5f, 1.5f, 0});
+                wall->transform().setLocalScale({0.5f, 3, 6});
+                wall->addComponent<engine::Renderer>()->mesh = engine::meshes::Box;
+            }
         });
         e.loadSceneNow(0);
         e.frame(1.0 / 60.0);
@@ -101,6 +115,13 @@ class WorldLight : public ::testing::Test {
         const auto pic = target.readPixels();
         return static_cast<int>(window_test::colourAt(*pic, glm::vec2(kSize) * 0.5f).g * 255 +
                                 0.5f);
+    }
+
+    /// A new screen with or without sun shadows.
+    void shadows(bool on) {
+        setenv("TRACTOR_SHADOWS", on ? "1" : "0", 1);
+        screen_ = std::make_unique<engine::window::Screen>(*window_);
+        unsetenv("TRACTOR_SHADOWS");
     }
 
     glm::vec3 sunDirection_{0, -1, 0};  // straight down
@@ -131,6 +152,53 @@ TEST_F(WorldLight, AMetalPartIsNotLitAsMatte) {
     const Case matte{"matte", 200, 0.2f, 1, "plane", 0, 0};
     const Case metal{"metal", 200, 0.2f, 1, "light_test_metal", 0, 0};
     EXPECT_LT(middleGrey(metal) + 40, middleGrey(matte));
+}
+
+TEST_F(WorldLight, AWallInTheSunsWayShadowsTheGround) {
+    // The sun slants in from the side over a wall out of view; the ground
+    // in the middle lies in its shadow, lit by the ambient light alone.
+    sunDirection_ = {1, -1, 0};
+    const Case c{"wall", 255, 0.3f, 1, "plane", 0, 0, true};
+    shadows(false);
+    const int open = middleGrey(c);
+    shadows(true);
+    const int shaded = middleGrey(c);
+    EXPECT_LT(shaded + 60, open);
+    const Case noWall{"no wall", 255, 0.3f, 1, "plane", 0, 0, false};
+    EXPECT_NEAR(middleGrey(noWall), open, 3) << "the ground shadows itself";
+}
+
+TEST(SunShadowMap, TheSquareMovesInWholeTexelsAndTurnsOnlyWithTheSun) {
+    const glm::vec3 sun{-0.35f, -0.8f, 0.45f};
+    const float metres = 60;
+    const int texels = 1024;
+    const float texel = metres / texels;
+    const glm::vec3 focus{12.3f, 0.4f, -7.9f};
+    const glm::mat4 a = engine::gl::sunViewProj(focus, sun, metres, texels);
+    // Where a world point falls in the map, in texels.
+    auto at = [&](const glm::mat4& m, glm::vec3 p) {
+        const glm::vec4 c = m * glm::vec4(p, 1);
+        return glm::vec2(c) * 0.5f * static_cast<float>(texels);
+    };
+    const glm::vec3 post{10, 2, -5};
+    // Driving along: every step moves the map under a point by a whole
+    // number of texels (or not at all), so shadow edges do not crawl.
+    for (float step : {0.01f, 0.2f * texel, 0.37f, 1.9f, 7.77f}) {
+        const glm::mat4 b =
+            engine::gl::sunViewProj(focus + glm::vec3(step, 0, step * 0.6f), sun, metres, texels);
+        const glm::vec2 moved = at(b, post) - at(a, post);
+        EXPECT_NEAR(moved.x, std::round(moved.x), 0.02f) << step;
+        EXPECT_NEAR(moved.y, std::round(moved.y), 0.02f) << step;
+    }
+    // The focus is inside the square, the square a texel from where it was
+    // after a small step, and a point above the focus in the map too.
+    const glm::vec4 f = a * glm::vec4(focus, 1);
+    EXPECT_LT(std::abs(f.x), 0.01f);
+    EXPECT_LT(std::abs(f.y), 0.01f);
+    EXPECT_GT(f.z, -1);
+    EXPECT_LT(f.z, 1);
+    const glm::vec4 roof = a * glm::vec4(focus + glm::vec3(0, 30, 0), 1);
+    EXPECT_GT(roof.z, -1) << "a silo's top is not cut off";
 }
 
 }  // namespace

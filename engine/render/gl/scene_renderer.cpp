@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ constexpr float kWorldTileMetres = 8.0f;
 /// Rain drops drawn at most, whatever a scene asks for: enough to fill the
 /// view, few enough that a phone's frame does not wait on them.
 constexpr int kMostRainDrops = 20000;
+/// The sun's shadow map: texels a side, and the metres of ground it covers,
+/// centred ahead of the camera so the vehicle under a chase camera and the
+/// road just ahead are in it (6 cm a texel).
+constexpr int kShadowTexels = 1024;
+constexpr float kShadowMetres = 60.0f, kShadowAhead = 18.0f;
+/// The texture unit the shadow map stays bound to.
+constexpr int kShadowUnit = 6;
 
 struct Frustum {
     glm::vec4 planes[6];
@@ -69,6 +77,7 @@ struct SceneRenderer::Item {
     const Material* material;  // null: built-in colours only
     const Surface* surface;    // null: matte, no maps
     glm::mat4 model;
+    bool castsShadow;
     float stretchV;
     float distance;
 };
@@ -96,6 +105,26 @@ SceneRenderer::SceneRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     groundMesh_ = buildMesh(meshes::Ground);
+    // A software GL draws the map's casters a second time on the main thread
+    // (measured: 7.5 -> 10.1 ms of it a frame in the rainy cargo level), so
+    // there the sun casts none unless asked to; TRACTOR_SHADOWS=1 or 0 says.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos ||
+                          name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    shadows_ = !software;
+    if (const char* v = std::getenv("TRACTOR_SHADOWS"); v && *v) shadows_ = std::string(v) != "0";
+    try {
+        shadow_ = std::make_unique<ShadowMap>(kShadowTexels, kShadowMetres);
+        // A shadow sampler must always have a depth texture behind it (WebGL
+        // refuses a draw otherwise), so the map stays bound on its own unit.
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadow_->texture());
+        glActiveTexture(GL_TEXTURE0);
+    } catch (const std::exception& e) {
+        Log::error(std::string("No sun shadows: ") + e.what());
+    }
     const GLuint p = meshProgram_;
     meshUniforms_ = {loc(p, "uModel"),           loc(p, "uNormalMat"), loc(p, "uColor"),
                      loc(p, "uUvScale"),         loc(p, "uUvOffset"),  loc(p, "uWorldUV"),
@@ -169,6 +198,11 @@ void SceneRenderer::drawSky(const Camera* cam, const Environment& env, glm::ivec
     glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(sun));
     glUniform1i(loc(skyProgram_, "uFlat"), cam ? 0 : 1);
     glUniform1f(loc(skyProgram_, "uStars"), env.stars);
+    glUniform3fv(loc(skyProgram_, "uFogColor"), 1, glm::value_ptr(env.fogColor));
+    // 600 m of fog greys the lowest few degrees; rain's 260 m three times as high.
+    const bool fog = cam && env.fog && cam->fog && env.fogEnd > env.fogStart;
+    glUniform1f(loc(skyProgram_, "uFogBand"),
+                fog ? std::clamp(30.0f / std::max(env.fogEnd, 1.0f), 0.02f, 0.3f) : 0.0f);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -193,6 +227,7 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
 
     DrawList list;
     gatherItems(viewProj, camPos, list);
+    if (shadows()) drawShadows(list, *cam, env, viewport, st);
     setFrameUniforms(*cam, env, viewProj, seconds);
     setLamps();
 
@@ -258,8 +293,8 @@ void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, Dra
             const auto& part = mesh->parts[k];
             if (part.count == 0) continue;
             const Material* mat = k < r->materials.size() ? r->materials[k].get() : nullptr;
-            Item it{mesh.get(),         part.first, part.count, mat,
-                    part.surface.get(), model,      stretch,    dist};
+            Item it{mesh.get(), part.first,     part.count, mat, part.surface.get(),
+                    model,      r->castShadows, stretch,    dist};
             (mesh->translucent ? list.translucent : list.opaque).push_back(it);
         }
     }
@@ -297,6 +332,10 @@ void SceneRenderer::setFrameUniforms(const Camera& cam, const Environment& env,
     glUniform1i(loc(p, "uMrMap"), 3);
     glUniform1i(loc(p, "uNormalMap"), 4);
     glUniform1i(loc(p, "uEmissiveMap"), 5);
+    glUniform1i(loc(p, "uShadowMap"), kShadowUnit);
+    glUniform1i(loc(p, "uShadows"), shadows() ? 1 : 0);
+    const glm::mat4 lookup = shadows() ? shadow_->lookup() : glm::mat4(1);
+    glUniformMatrix4fv(loc(p, "uShadowLookup"), 1, GL_FALSE, glm::value_ptr(lookup));
     glUniform1f(loc(p, "uWorldTile"), kWorldTileMetres);
 }
 
@@ -356,6 +395,29 @@ void SceneRenderer::drawItem(const Item& it, int layers, FrameStats& st) {
     st.triangles += it.count / 3;
 }
 
+void SceneRenderer::drawShadows(const DrawList& list, const Camera& cam, const Environment& env,
+                                glm::ivec2 viewport, FrameStats& st) {
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    glm::vec3 ahead = cam.transform().forward();
+    ahead.y = 0;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * kShadowAhead : glm::vec3(0);
+    shadow_->fit(cam.transform().position() + ahead, env.sunDirection);
+    shadow_->begin();
+    // Markers (rings, bays, arrows) glow and cast nothing; the ground only takes shadows.
+    for (const Item& it : list.opaque) {
+        if (it.mesh->emissive || !it.castsShadow) continue;
+        const GpuMesh& g = upload(*it.mesh);
+        glBindVertexArray(g.vao);
+        shadow_->setModel(it.model);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
+        ++st.drawCalls;
+    }
+    shadow_->end(screen, viewport);
+}
+
 void SceneRenderer::setSurface(const Item& it) {
     const MeshUniforms& u = meshUniforms_;
     const Surface* s = it.surface;
@@ -401,6 +463,7 @@ void SceneRenderer::drawTerrains(FrameStats& st) {
                 nullptr,
                 nullptr,
                 model,
+                false,
                 1,
                 0};
         const Terrain::Layer* l0 = t->layers.empty() ? nullptr : &t->layers[0];

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/gl/gl_util.h"
+#include "engine/render/gl/shadow_map.h"
 #include "engine/render/mesh_data.h"
 
 namespace engine {
@@ -38,6 +39,12 @@ class SceneRenderer {
 
     TextureCache& textures() { return textures_; }
 
+    /// Whether the sun casts shadows: on where a GPU draws, off under a
+    /// software GL (llvmpipe, SwiftShader); TRACTOR_SHADOWS=1 or 0 decides
+    /// instead. Never where the driver cannot make a shadow map.
+    bool shadows() const { return shadows_ && shadow_; }
+    void setShadows(bool on) { shadows_ = on; }
+
   private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -61,6 +68,9 @@ class SceneRenderer {
     void setFrameUniforms(const Camera& cam, const Environment& env, const glm::mat4& viewProj,
                           double seconds);
     void setLamps();
+    /// Draws the opaque casters into the sun's shadow map round the view.
+    void drawShadows(const DrawList& list, const Camera& cam, const Environment& env,
+                     glm::ivec2 viewport, FrameStats& st);
     void drawItem(const Item& it, int layers, FrameStats& st);
     /// Sets the part's metallic-roughness surface and binds its maps.
     void setSurface(const Item& it);
@@ -74,6 +84,8 @@ class SceneRenderer {
     std::map<const MeshData*, GpuMesh> meshes_;
     std::shared_ptr<const MeshData> groundMesh_;
     TextureCache textures_;
+    std::unique_ptr<ShadowMap> shadow_;
+    bool shadows_ = true;
 };
 
 }  // namespace engine::gl

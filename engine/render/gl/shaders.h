@@ -17,14 +17,17 @@ uniform int uWorldUV;      // 0 mesh uvs, 1 world x-z / uWorldTile
 uniform float uWorldTile;
 uniform float uStretchV;   // multiplies v (roads: length over width)
 uniform int uSrgbColors;   // 1: the mesh's colours are sRGB (built in code), made linear here
+uniform mat4 uShadowLookup;  // world to the sun's shadow map
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vMapUv;
 out vec4 vColor;
 out vec3 vWorld;
+out vec4 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
+    vShadow = uShadowLookup * world;
     vNormal = normalize(uNormalMat * aNormal);
     vec2 uv = uWorldUV == 1 ? world.xz / uWorldTile : vec2(aUv.x, aUv.y * uStretchV);
     vUv = uv * uUvScale + uUvOffset;
@@ -51,6 +54,7 @@ in vec2 vUv;
 in vec2 vMapUv;
 in vec4 vColor;
 in vec3 vWorld;
+in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2D uTex2;
@@ -78,6 +82,8 @@ uniform sampler2D uBaseMap;
 uniform sampler2D uMrMap;
 uniform sampler2D uNormalMap;
 uniform sampler2D uEmissiveMap;
+uniform int uShadows;      // 1: the sun's shadow map is drawn this frame
+uniform highp sampler2DShadow uShadowMap;
 // Spot lamps (headlights): position, direction, colour times intensity, range, cos of the cone.
 uniform int uLampCount;
 uniform vec3 uLampPos[4];
@@ -97,6 +103,17 @@ float noise(vec2 p) {
 vec3 toSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+
+// How much of the sun reaches this point (1 outside the map's square,
+// fading in towards its edge so the square itself never shows).
+float sunlight() {
+    if (uShadows == 0) return 1.0;
+    vec3 s = vShadow.xyz / vShadow.w;
+    vec2 edge = min(s.xy, 1.0 - s.xy);
+    float inside = smoothstep(0.0, 0.06, min(edge.x, edge.y));
+    if (inside <= 0.0 || s.z >= 1.0) return 1.0;
+    return mix(1.0, texture(uShadowMap, vec3(s.xy, s.z - 0.0008)), inside);
 }
 
 vec3 lamps(vec3 n) {
@@ -162,7 +179,7 @@ void main() {
             roughness *= mr.g;
             metallic *= mr.b;
         }
-        float ndl = max(dot(n, l), 0.0);
+        float ndl = max(dot(n, l), 0.0) * sunlight();
         float hemi = 0.5 + 0.5 * n.y;
         vec3 ambient = mix(uAmbient * 0.75, uAmbient * 0.6 + uSky * 0.4, hemi);
         vec3 diffuse = base.rgb * (1.0 - metallic);
@@ -209,6 +226,19 @@ void main() {
 }
 )";
 
+// The sun's shadow map: depth only.
+inline constexpr const char* depthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* depthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
 // A full-screen triangle; the sky colour comes from the view ray's height.
 inline constexpr const char* skyVertex = R"(#version 300 es
 out vec2 vNdc;
@@ -229,6 +259,8 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uFlat;   // no camera: a plain vertical gradient
 uniform float uStars;
+uniform vec3 uFogColor;
+uniform float uFogBand;  // how high over the horizon the fog greys the sky; 0: no fog
 out vec4 fragColor;
 float starHash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
 void main() {
@@ -244,6 +276,9 @@ void main() {
     }
     vec3 c = mix(uHorizon, uSky, smoothstep(0.0, 0.45, h));
     if (h < 0.0) c = mix(uHorizon, uHorizon * 0.75, smoothstep(0.0, -0.3, h));
+    // The fog that hides the far ground hides the sky's foot too, so the
+    // world ends in haze of the same colour, thicker the nearer the fog.
+    if (uFogBand > 0.0) c = mix(c, uFogColor, 1.0 - smoothstep(-0.02, uFogBand, h));
     if (uFlat == 0) {
         float s = max(dot(dir, -normalize(uSunDir)), 0.0);
         c += uSunColor * (pow(s, 400.0) * 1.5 + pow(s, 12.0) * 0.15);
