@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -126,6 +127,10 @@ class Engine {
     std::mt19937& random() { return random_; }
     void seed(std::uint32_t s) { random_.seed(s); }
 
+    /// Whether `what` is met for the first time this run: a fault seen every
+    /// frame (a mesh that is not there) is told once, and again in a new run.
+    bool firstWarning(const std::string& what) { return warned_.insert(what).second; }
+
     /// Scene values applied to every component of a class when it is made.
     void preset(std::string className, std::string field, Value value);
 
@@ -188,6 +193,7 @@ class Engine {
     bool realWallClock_ = false;
     bool held_ = false;
     std::map<std::type_index, std::unique_ptr<System>> ownedSystems_;
+    std::set<std::string, std::less<>> warned_;
     struct TypeList {
         std::uint64_t version = 0;  // of the objects and components it was made from
         std::vector<void*> found;

@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/services/log.h"
 #include "engine/services/prefs.h"
+#include "missions/level_end.h"
 
 using engine::GameObject;
 using engine::Log;
@@ -193,17 +194,7 @@ engine::Sequence GamePlay::Complete() {
     StopCo = true;
     stop("TimerCo");
     co_await engine::wait(1.5);
-
-    const int level = Prefs::getInt(keys::Level);
-    if (level == kLastLevel && NextBtn) NextBtn->setActive(false);
-    if (Prefs::getInt(keys::MissionCheck) == level) {
-        Prefs::setInt(keys::MissionCheck, saturatingAdd(level, 1));
-        Log::info(std::to_string(saturatingAdd(level, 1)) + " is the next mission ");
-        co_await engine::wait(3.0);
-    }
-    if (LevelCompletePanel) LevelCompletePanel->setActive(true);
-    co_await engine::wait(1.0);
-    engine::Time::setTimeScale(kPausedTimeScale);
+    co_await level_end::showWon(NextBtn, LevelCompletePanel);
 }
 
 engine::Sequence GamePlay::Failed() {
@@ -215,7 +206,7 @@ engine::Sequence GamePlay::Failed() {
     if (GameOverPanel) GameOverPanel->setActive(true);
     co_await engine::wait(1.0);
     engine::Audio::setVolume(0);
-    engine::Time::setTimeScale(kPausedTimeScale);
+    level_end::freezeTime();
 }
 
 void GamePlay::fields(engine::FieldVisitor& v) {
@@ -227,19 +218,7 @@ void GamePlay::fields(engine::FieldVisitor& v) {
     v("CheckText", CheckText);
     v("InsText", InsText);
     v("JoinCars", JoinCars);
-    v("Level", Level);
-    v("LevelTime", LevelTime);
-    v("SetLevelTime", SetLevelTime);
-    v("LevelCheck", LevelCheck);
-    v("PlayerStartingPoint", PlayerStartingPoint);
-    v("CheckPoint", CheckPoint);
-    v("i", i);
-    v("TotalCheckPoints", TotalCheckPoints);
-    v("CPs", CPs);
-    v("counter", counter);
-    v("count", count);
-    v("target", target);
-    v("Arrow", Arrow);
+    routeFields(v);
     v("ster", ster);
     v("tillt", tillt);
     v("DriveCamera", DriveCamera);

@@ -12,6 +12,7 @@
 #include "engine/services/prefs.h"
 #include "engine/services/reachability.h"
 #include "missions/game_play.h"
+#include "missions/level_end.h"
 #include "platform/analytics/analytics.h"
 
 using engine::GameObject;
@@ -125,28 +126,33 @@ engine::Sequence GamePlay1::Complete() {
     {
         const int L = storedLevel();
         if (L == kLastLevel && NextBtn) NextBtn->setActive(false);
-        if (Prefs::getInt(keys::MissionCheck) == L)
-            Prefs::setInt(keys::MissionCheck, saturatingAdd(L, 1));
+        level_end::openNextMission(L);
     }
     co_await engine::wait(1.0);
+    co_await showPanelWithAds(LevelCompletePanel);
 
+    logLevelEnd(platform::kEventLevelUp, "LevelComplete", "GameComplete");
+    level_end::freezeTime();
+}
+
+engine::Sequence GamePlay1::showPanelWithAds(GameObject* panel) {
     if (LoadADs) LoadADs->setActive(true);
-    if (LevelCompletePanel) LevelCompletePanel->setActive(true);
+    if (panel) panel->setActive(true);
     if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
         ads->ShowBottomLeftLargeBanner();
     co_await engine::wait(1.0);
 
     if (auto* ads = AdsScript::service("ShowInterstitial")) ads->ShowInterstitial();
     co_await engine::wait(1.0);
-
     if (LoadADs) LoadADs->setActive(false);
-    if (engine::Reachability::online()) {
-        const std::string next = std::to_string(saturatingAdd(storedLevel(), 1));
-        platform::analytics().logEvent(platform::kEventLevelUp);
-        platform::analytics().logEvent("LevelComplete", "Level " + next, 1);
-        platform::analytics().logEvent("GameComplete " + next);
-    }
-    engine::Time::setTimeScale(kPausedTimeScale);
+}
+
+void GamePlay1::logLevelEnd(std::string_view event, std::string_view level, std::string_view game) {
+    if (!engine::Reachability::online()) return;
+    const std::string next = std::to_string(saturatingAdd(storedLevel(), 1));
+    platform::analytics().logEvent(event);
+    platform::analytics().logEvent(level, "Level " + next, 1);
+    platform::analytics().logEvent(std::string(game) + " " + next);
 }
 
 engine::Sequence GamePlay1::Failed() {
@@ -156,25 +162,11 @@ engine::Sequence GamePlay1::Failed() {
 
     freezeVehicle();
     co_await engine::wait(1.0);
+    co_await showPanelWithAds(LevelFailPanel);
 
-    if (LoadADs) LoadADs->setActive(true);
-    if (LevelFailPanel) LevelFailPanel->setActive(true);
-    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
-        ads->ShowBottomLeftLargeBanner();
-    co_await engine::wait(1.0);
-
-    if (auto* ads = AdsScript::service("ShowInterstitial")) ads->ShowInterstitial();
-    co_await engine::wait(1.0);
-
-    if (LoadADs) LoadADs->setActive(false);
     engine::Audio::setVolume(0);
-    if (engine::Reachability::online()) {
-        const std::string next = std::to_string(saturatingAdd(storedLevel(), 1));
-        platform::analytics().logEvent(platform::kEventLevelEnd);
-        platform::analytics().logEvent("LevelFail", "Level " + next, 1);
-        platform::analytics().logEvent("GameFail " + next);
-    }
-    engine::Time::setTimeScale(kPausedTimeScale);
+    logLevelEnd(platform::kEventLevelEnd, "LevelFail", "GameFail");
+    level_end::freezeTime();
 }
 
 void GamePlay1::fields(engine::FieldVisitor& v) {
@@ -183,19 +175,7 @@ void GamePlay1::fields(engine::FieldVisitor& v) {
     v("NextBtn", NextBtn);
     v("TimerText", TimerText);
     v("CheckText", CheckText);
-    v("Level", Level);
-    v("LevelTime", LevelTime);
-    v("SetLevelTime", SetLevelTime);
-    v("LevelCheck", LevelCheck);
-    v("PlayerStartingPoint", PlayerStartingPoint);
-    v("CheckPoint", CheckPoint);
-    v("i", i);
-    v("TotalCheckPoints", TotalCheckPoints);
-    v("CPs", CPs);
-    v("counter", counter);
-    v("count", count);
-    v("target", target);
-    v("Arrow", Arrow);
+    routeFields(v);
     v("CpSound", CpSound);
     v("Source", Source);
     v("ArrowOn", ArrowOn);

@@ -5,6 +5,7 @@
 // weather. The level is won at a "comleting" volume and lost when the time is
 // up, at a "Failed" volume or when the cargo is dropped (LevelFail). Winning
 // pays 100 coins x (level + 1). Level events go to analytics while online.
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -50,4 +51,10 @@ class GamePlay1 : public MissionController {
     void loadCargo();
     engine::Sequence Complete();
     engine::Sequence Failed();
+    /// Shows an end panel with the bottom-left banner, then an interstitial
+    /// a second later; the loading cover is up meanwhile.
+    engine::Sequence showPanelWithAds(engine::GameObject* panel);
+    /// Tells the analytics how the level ended (when online): `event`, then
+    /// `level` and `game` with the next level's number.
+    void logLevelEnd(std::string_view event, std::string_view level, std::string_view game);
 };

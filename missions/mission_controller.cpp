@@ -130,3 +130,19 @@ void MissionController::reasonFields(engine::FieldVisitor& v) {
     v("WaterReason", WaterReason);
     v("FailedVolumeReason", FailedVolumeReason);
 }
+
+void MissionController::routeFields(engine::FieldVisitor& v) {
+    v("Level", Level);
+    v("LevelTime", LevelTime);
+    v("SetLevelTime", SetLevelTime);
+    v("LevelCheck", LevelCheck);
+    v("PlayerStartingPoint", PlayerStartingPoint);
+    v("CheckPoint", CheckPoint);
+    v("i", i);
+    v("TotalCheckPoints", TotalCheckPoints);
+    v("CPs", CPs);
+    v("counter", counter);
+    v("count", count);
+    v("target", target);
+    v("Arrow", Arrow);
+}

@@ -81,6 +81,8 @@ class MissionController : public engine::Component {
     void tellReason(const std::string& reason);
     /// Lists the reason fields for fields(v).
     void reasonFields(engine::FieldVisitor& v);
+    /// Lists the levels, the countdown and the checkpoint route for fields(v).
+    void routeFields(engine::FieldVisitor& v);
 
   private:
     bool reasonTold_ = false;

@@ -273,11 +273,8 @@ void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, Dra
         if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
         auto mesh = buildMesh(r->mesh);
         if (!mesh) {
-            static std::vector<std::string> warned;
-            if (std::find(warned.begin(), warned.end(), r->mesh) == warned.end()) {
-                warned.push_back(r->mesh);
+            if (Engine::current().firstWarning("mesh " + r->mesh))
                 Log::error("No mesh called " + r->mesh + " (on " + r->gameObject().name + ")");
-            }
             continue;
         }
         const glm::mat4 model = r->transform().localToWorld();

@@ -118,8 +118,11 @@ TEST(EngineRun, ANewEngineStartsWithNothingTheLastOneLeftBehind) {
         DriveControls::set(DriveControls::Source::Keyboard, {0.5f, 1, 0});
         engine::ui::setSafeInsets({0, 0, 40, 0});
         engine::App::quit();
+        EXPECT_TRUE(first.firstWarning("mesh barn"));
+        EXPECT_FALSE(first.firstWarning("mesh barn")) << "told once a run";
     }
     Engine second;
+    EXPECT_TRUE(second.firstWarning("mesh barn")) << "a new run tells it again";
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(DriveControls::steer(), 0);
     EXPECT_FLOAT_EQ(DriveControls::throttle(), 0);
