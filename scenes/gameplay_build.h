@@ -32,9 +32,12 @@ class PauseGame;
 namespace scenes::gameplay {
 
 /// A position and rotation (Euler degrees) in the world.
+/// A file writes it inside the object it places: "at" ([x, z] on the ground
+/// or [x, y, z]), then "rotation" [x, y, z] or "heading" (the yaw) or both.
 struct Placement {
     glm::vec3 position{0};
     glm::vec3 rotation{0};
+    void fields(engine::FieldVisitor& v);
 };
 
 /// An object of the world: scenery, a marker, a volume.
@@ -49,6 +52,16 @@ struct Thing {
     bool active = true;
     std::vector<std::string> components;  // LevelFail, Passanger
     float pess = 0;                       // a passenger's starting walk parameter
+    void fields(engine::FieldVisitor& v);
+};
+
+/// A part every vehicle carries (flag, arrows, hitch): where it sits in its
+/// parent's space, its size and colour; its mesh is the builder's.
+struct Fitting {
+    Placement at;
+    glm::vec3 scale{1};
+    glm::vec3 color{1};
+    void fields(engine::FieldVisitor& v);
 };
 
 /// One stop of a level's route, in driving order.
@@ -57,12 +70,14 @@ struct RoutePoint {
     Kind kind = Kind::Checkpoint;
     glm::vec3 position{0};
     std::optional<float> heading;  // default: along the road into it
+    void fields(engine::FieldVisitor& v);
 };
 
 /// The on-site control switch of a level (ThirdScript).
 struct OnSite {
     glm::vec3 cylinder{0}, check{0}, block{0};
     Placement camera, lift;
+    void fields(engine::FieldVisitor& v);
 };
 
 struct Level {
@@ -75,6 +90,7 @@ struct Level {
     std::optional<Placement> finish;  // a finish volume (LevelComplete on the vehicle)
     std::optional<OnSite> onSite;
     std::vector<Thing> objects;
+    void fields(engine::FieldVisitor& v);
 };
 
 /// The look of one time of day (the stored "Time" picks one).
@@ -85,11 +101,18 @@ struct TimeOfDay {
     float fogStart = 120, fogEnd = 600;
     float stars = 0;      // 0 none, 1 a clear night's worth
     bool lights = false;  // headlights and lit windows
+    void fields(engine::FieldVisitor& v);
 };
 
 struct VehicleModel {
     std::string name, mesh, paint;
     float scale = 1;
+    void fields(engine::FieldVisitor& v);
+};
+
+struct WheelSet {
+    glm::vec3 color{1};  // of the rims
+    void fields(engine::FieldVisitor& v);
 };
 
 struct CameraSpec {
@@ -98,18 +121,22 @@ struct CameraSpec {
     float depth = 0;
     bool active = false;
     std::optional<Placement> towing;  // where it stands instead while a car is in tow
+    void fields(engine::FieldVisitor& v);
 };
 
 struct Values {
+    std::vector<std::string> levelFiles;       // 14, by level number
     std::vector<std::optional<Level>> levels;  // 14, by level number; none: its file is unusable
     std::vector<VehicleModel> vehicles;        // 4, by vehicle index
     float mass = 1;
     glm::vec3 colliderSize{1}, colliderCenter{0};
     std::array<glm::vec3, 4> corners{};  // front-left, front-right, rear-left, rear-right
     float frontWheelScale = 1, rearWheelScale = 1;
-    std::vector<glm::vec3> wheelColors;  // one per wheel set
-    Thing flag, arrow, guideArrow, join1, join2;
+    std::vector<WheelSet> wheelSets;
+    Fitting flag, arrow, guideArrow;
     float towingArrowScale = 1;  // the arrow grows by it where the chase camera stands back
+    Fitting join1, join2;        // the parking hitch and the tow bar
+    Fitting hook;                // at the end of the parking hitch, in its space
     float hitchSeconds = 1;
     std::vector<CameraSpec> cameras;
     glm::vec3 towAt{0};
@@ -123,6 +150,7 @@ struct Values {
     std::vector<std::string> obstacles;  // scenery meshes that get a solid mesh collider
     std::vector<Thing> cargo;            // at least 7
     float cargoGrip = 0.8f;              // the pieces' friction on the bed
+    float cargoMass = 40;                // kilograms, each piece
     glm::vec2 terrainSize{500};
     std::vector<std::string> terrainLayers;
     float roadWidth = 8;
@@ -141,6 +169,8 @@ struct Values {
 
     /// A text of the scene; a missing one logs its key and shows it.
     const std::string& text(const std::string& key) const;
+    /// The values of scene.json (the levels are read from their own files).
+    void fields(engine::FieldVisitor& v);
 };
 
 /// Reads and checks scene.json and every level file. A fault in scene.json

@@ -130,8 +130,8 @@ void Builder::fitOut(GameObject* car, GameObject* body, const VehicleModel& vm) 
     std::vector<GameObject*>* lists[4] = {&fit->Fl_Wheels, &fit->Fr_Wheels, &fit->Rl_Wheels,
                                           &fit->Rr_Wheels};
     const char* corner[4] = {"FL", "FR", "RL", "RR"};
-    for (std::size_t set = 0; set < v_.wheelColors.size(); ++set) {
-        auto rim = kit::material("WheelSet" + std::to_string(set), v_.wheelColors[set]);
+    for (std::size_t set = 0; set < v_.wheelSets.size(); ++set) {
+        auto rim = kit::material("WheelSet" + std::to_string(set), v_.wheelSets[set].color);
         for (std::size_t c = 0; c < 4; ++c) {
             const float size = c < 2 ? v_.frontWheelScale : v_.rearWheelScale;
             auto* w =
@@ -178,8 +178,8 @@ void Builder::buildHitch(GameObject* car) {
                              v_.join1.scale, kit::material("Hitch", {0.3f, 0.3f, 0.3f}, "metal"));
     join1->addComponent<engine::Animator>()->setEnabled(false);
     join1->setActive(false);
-    auto* hook = meshObject(s_, "Hook", join1, engine::meshes::Cylinder, {0, 0, -0.6f},
-                            {0.4f, 0.2f, 0.4f}, kit::material("Hook", {0.8f, 0.2f, 0.1f}, "metal"));
+    auto* hook = meshObject(s_, "Hook", join1, engine::meshes::Cylinder, v_.hook.at.position,
+                            v_.hook.scale, kit::material("Hook", {0.8f, 0.2f, 0.1f}, "metal"));
     hook->addComponent<engine::Animator>()->setEnabled(false);
     hook->addComponent<ParkingHitch>()->HitchSeconds = v_.hitchSeconds;
     auto* join2 = meshObject(s_, "join2", car, engine::meshes::Cylinder, v_.join2.at.position,
@@ -229,7 +229,7 @@ std::vector<GameObject*> Builder::buildCargo(GameObject* car, const VehicleModel
         auto* o = thing(t, car);
         // Its own body: a piece that falls off is no longer part of the vehicle.
         auto* pieceBody = o->addComponent<engine::Rigidbody>();
-        pieceBody->mass = 40;
+        pieceBody->mass = v_.cargoMass;
         pieceBody->friction = v_.cargoGrip;
         o->addComponent<CargoWatch>();
         cargo.push_back(o);

@@ -31,10 +31,31 @@ using engine::Value;
 
 constexpr const char* kValuesFile = "level_select/scene.json";
 
+using engine::FieldVisitor;
+using engine::ValueNode;
+
+std::shared_ptr<const engine::Texture> texture(const ValueNode& name) {
+    const auto n = name.as<std::string>();
+    auto t = engine::textures::get(n);
+    if (!t) name.fault("names no texture (" + n + ")");
+    return t;
+}
+
 struct TractorModel {
     std::string name, material, mesh;
     float scale = 1;
     std::shared_ptr<const engine::Texture> texture;  // tractors 1 and 2: their fixed paint
+    void fields(FieldVisitor& v) {
+        v("name", name);
+        v("material", material);
+        v.visit("mesh", engine::readWith([this](const ValueNode& n) {
+                    mesh = n.as<std::string>();
+                    if (!engine::meshes::known(mesh)) n.fault("names no mesh (" + mesh + ")");
+                }));
+        v("scale", scale);
+        v.optional("texture",
+                   engine::readWith([this](const ValueNode& n) { texture = scenes::texture(n); }));
+    }
 };
 
 struct Values {
@@ -46,45 +67,48 @@ struct Values {
     std::vector<TractorModel> tractors;
     std::vector<std::shared_ptr<const engine::Texture>> paints;
     std::string lock1Text, lock2Text;
-};
 
-std::shared_ptr<const engine::Texture> texture(const engine::ValueNode& name) {
-    const auto n = name.as<std::string>();
-    auto t = engine::textures::get(n);
-    if (!t) name.fault("names no texture (" + n + ")");
-    return t;
-}
+    void fields(FieldVisitor& v) {
+        using engine::group;
+        v("title", title);
+        v("loadingText", loadingText);
+        v.visit("links", group([this](FieldVisitor& l) {
+                    l("rate", rateLink);
+                    l("moreGames", moreGamesLink);
+                }));
+        v.visit("levelPages", engine::readWith([this](const ValueNode& n) {
+                    levelPages = n.as<std::vector<int>>();
+                    if (levelPages.size() != 3) n.fault("needs three pages");
+                    for (int k : levelPages)
+                        if (k < 1 || k > 12) n.fault("holds 1 to 12 buttons a page");
+                }));
+        v.visit("buttonClip", group([this](FieldVisitor& c) {
+                    c("name", clipName);
+                    c("seconds", clipSeconds);
+                }));
+        v.visit("volume", group([this](FieldVisitor& r) {
+                    r("min", volumeMin);
+                    r("max", volumeMax);
+                }));
+        v("tractors", tractors);
+        v.visit("paints", engine::readWith([this](const ValueNode& n) {
+                    for (const ValueNode& p : n.list()) paints.push_back(texture(p));
+                }));
+        v.visit("locks", group([this](FieldVisitor& l) {
+                    l("tractor1", lock1Text);
+                    l("tractor2", lock2Text);
+                }));
+    }
+};
 
 // Reads every value before a single object is made, so a bad file leaves a
 // clear error rather than half a menu.
 Values readValues() {
     const engine::ValueFile file(kValuesFile);
-    const engine::ValueNode j = file.root();
-    Values v;
-    v.title = j.get<std::string>("title");
-    v.loadingText = j.get<std::string>("loadingText");
-    v.rateLink = j.at("links").get<std::string>("rate");
-    v.moreGamesLink = j.at("links").get<std::string>("moreGames");
-    v.levelPages = j.get<std::vector<int>>("levelPages");
-    if (v.levelPages.size() != 3) j.at("levelPages").fault("needs three pages");
-    for (int n : v.levelPages)
-        if (n < 1 || n > 12) j.at("levelPages").fault("holds 1 to 12 buttons a page");
-    v.clipName = j.at("buttonClip").get<std::string>("name");
-    v.clipSeconds = j.at("buttonClip").get<float>("seconds");
-    v.volumeMin = j.at("volume").get<float>("min");
-    v.volumeMax = j.at("volume").get<float>("max");
-    for (const engine::ValueNode& t : j.at("tractors").list()) {
-        TractorModel m{t.get<std::string>("name"), t.get<std::string>("material"),
-                       t.get<std::string>("mesh"), t.get<float>("scale"), nullptr};
-        if (!engine::meshes::known(m.mesh)) t.at("mesh").fault("names no mesh (" + m.mesh + ")");
-        if (t.has("texture")) m.texture = texture(t.at("texture"));
-        v.tractors.push_back(std::move(m));
-    }
+    const ValueNode j = file.root();
+    Values v = j.read<Values>();
     if (v.tractors.size() != 3) j.at("tractors").fault("needs three models");
-    for (const engine::ValueNode& p : j.at("paints").list()) v.paints.push_back(texture(p));
     if (v.paints.empty()) j.at("paints").fault("needs at least one texture");
-    v.lock1Text = j.at("locks").get<std::string>("tractor1");
-    v.lock2Text = j.at("locks").get<std::string>("tractor2");
     return v;
 }
 

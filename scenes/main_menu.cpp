@@ -35,78 +35,90 @@ constexpr const char* kValuesFile = "menu/main_menu.json";
 // Reference units between a pinned widget and the safe area's edge.
 constexpr float kEdge = 24;
 
-void readItems(const engine::ValueNode& list, std::vector<std::string>& captions,
-               std::vector<glm::vec3>& colors) {
-    for (const engine::ValueNode& item : list.list()) {
-        captions.push_back(item.get<std::string>("caption"));
-        const auto rgb = item.get<std::vector<float>>("rgb");
-        if (rgb.size() != 3) item.at("rgb").fault("needs three numbers");
-        colors.push_back(glm::vec3(rgb[0], rgb[1], rgb[2]) / 255.0f);
-    }
+}  // namespace
+
+void VehicleModel::fields(engine::FieldVisitor& v) {
+    v("name", name);
+    v("caption", caption);
+    v("mesh", mesh);
+    v("paint", paint);
+    v("scale", scale);
+    v.visit("stats", engine::group([this](engine::FieldVisitor& s) {
+                s("speed", speed);
+                s("acceleration", acceleration);
+                s("brake", brake);
+            }));
 }
 
-}  // namespace
+void Choice::fields(engine::FieldVisitor& v) {
+    v("caption", caption);
+    v("value", value);
+}
+
+void Item::fields(engine::FieldVisitor& v) {
+    v("caption", caption);
+    v.visit("rgb", engine::rgb255(color));
+}
+
+void Values::fields(engine::FieldVisitor& v) {
+    using engine::FieldVisitor;
+    using engine::group;
+    v("title", title);
+    v("loadingText", loadingText);
+    v.visit("clickClip", group([this](FieldVisitor& c) {
+                c("name", clipName);
+                c("seconds", clipSeconds);
+            }));
+    v.visit("links", group([this](FieldVisitor& l) {
+                l("rate", rateLink);
+                l("privacy", privacyLink);
+            }));
+    v("vehiclePrice", vehiclePrice);
+    v("vehicles", vehicles);
+    v.visit("showroom", group([this](FieldVisitor& r) {
+                r.visit("camera", group([this](FieldVisitor& c) {
+                            c("position", showroom.cameraAt);
+                            c("lookAt", showroom.lookAt);
+                            c("fieldOfView", showroom.fieldOfView);
+                        }));
+                r("shedScale", showroom.shedScale);
+                r("shedShade", showroom.shedShade);
+                r("floorSize", showroom.floorSize);
+            }));
+    v.visit("volume", group([this](FieldVisitor& r) {
+                r("min", volumeMin);
+                r("max", volumeMax);
+            }));
+    v.visit("suspension", group([this](FieldVisitor& r) {
+                r("min", suspensionMin);
+                r("max", suspensionMax);
+            }));
+    v("modes", modes);
+    v("times", times);
+    v("weathers", weathers);
+    v("wheelSets", wheelSets);
+    v("flags", flags);
+}
 
 // Reads every value before a single object is made, so a bad file leaves a
 // clear error instead of half a menu.
 Values readValues() {
     const engine::ValueFile file(kValuesFile);
     const engine::ValueNode j = file.root();
-    Values v;
-    v.title = j.get<std::string>("title");
-    v.loadingText = j.get<std::string>("loadingText");
-    v.clipName = j.at("clickClip").get<std::string>("name");
-    v.clipSeconds = j.at("clickClip").get<float>("seconds");
-    v.rateLink = j.at("links").get<std::string>("rate");
-    v.privacyLink = j.at("links").get<std::string>("privacy");
-    v.vehiclePrice = j.get<int>("vehiclePrice");
+    Values v = j.read<Values>();
     if (v.vehiclePrice < 0) j.at("vehiclePrice").fault("cannot be negative");
-    for (const engine::ValueNode& m : j.at("vehicles").list()) {
-        VehicleModel vm;
-        vm.name = m.get<std::string>("name");
-        vm.caption = m.get<std::string>("caption");
-        vm.mesh = m.get<std::string>("mesh");
-        vm.paint = m.get<std::string>("paint");
-        vm.scale = m.get<float>("scale");
-        vm.speed = m.at("stats").get<int>("speed");
-        vm.acceleration = m.at("stats").get<int>("acceleration");
-        vm.brake = m.at("stats").get<int>("brake");
-        v.vehicles.push_back(std::move(vm));
-    }
     if (v.vehicles.size() != 3) j.at("vehicles").fault("needs three models");
     const engine::ValueNode room = j.at("showroom");
-    auto vec3 = [](const engine::ValueNode& n, const char* key) {
-        const auto xyz = n.get<std::vector<float>>(key);
-        if (xyz.size() != 3) n.at(key).fault("needs three numbers");
-        return glm::vec3(xyz[0], xyz[1], xyz[2]);
-    };
-    v.showroom.cameraAt = vec3(room.at("camera"), "position");
-    v.showroom.lookAt = vec3(room.at("camera"), "lookAt");
-    v.showroom.fieldOfView = room.at("camera").get<float>("fieldOfView");
-    v.showroom.shedScale = room.get<float>("shedScale");
-    v.showroom.shedShade = vec3(room, "shedShade");
-    v.showroom.floorSize = room.get<float>("floorSize");
     if (v.showroom.fieldOfView <= 0 || v.showroom.fieldOfView >= 180)
         room.at("camera").at("fieldOfView").fault("must lie between 0 and 180 degrees");
     if (v.showroom.shedScale <= 0 || v.showroom.floorSize <= 0)
         room.fault("needs a positive shedScale and floorSize");
-    v.volumeMin = j.at("volume").get<float>("min");
-    v.volumeMax = j.at("volume").get<float>("max");
-    v.suspensionMin = j.at("suspension").get<float>("min");
-    v.suspensionMax = j.at("suspension").get<float>("max");
     if (v.volumeMin > v.volumeMax || v.suspensionMin > v.suspensionMax)
         j.fault("has a slider whose min is above its max");
-    v.modes = j.get<std::vector<std::string>>("modes");
     if (v.modes.size() != 3) j.at("modes").fault("needs three captions");
-    for (const engine::ValueNode& c : j.at("times").list())
-        v.times.push_back({c.get<std::string>("caption"), c.get<int>("value")});
-    for (const engine::ValueNode& c : j.at("weathers").list())
-        v.weathers.push_back({c.get<std::string>("caption"), c.get<int>("value")});
     if (v.times.empty() || v.weathers.empty()) j.fault("needs a choice of times and of weathers");
-    readItems(j.at("wheelSets"), v.wheelCaptions, v.wheelColors);
-    if (v.wheelCaptions.size() != MianMenu::WheelCount) j.at("wheelSets").fault("needs five sets");
-    readItems(j.at("flags"), v.flagCaptions, v.flagColors);
-    if (v.flagCaptions.size() != MianMenu::FlagCount) j.at("flags").fault("needs six flags");
+    if (v.wheelSets.size() != MianMenu::WheelCount) j.at("wheelSets").fault("needs five sets");
+    if (v.flags.size() != MianMenu::FlagCount) j.at("flags").fault("needs six flags");
     return v;
 }
 

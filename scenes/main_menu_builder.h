@@ -18,11 +18,20 @@ struct VehicleModel {
     std::string name, caption, mesh, paint;
     float scale = 1;
     int speed = 0, acceleration = 0, brake = 0;
+    void fields(engine::FieldVisitor& v);
 };
 
 struct Choice {
     std::string caption;
     int value = 0;
+    void fields(engine::FieldVisitor& v);
+};
+
+/// A wheel set or a flag of the garage's bars.
+struct Item {
+    std::string caption;
+    glm::vec3 color{1};
+    void fields(engine::FieldVisitor& v);
 };
 
 struct Values {
@@ -39,10 +48,9 @@ struct Values {
     float suspensionMin = 0, suspensionMax = 1;
     std::vector<std::string> modes;  // three
     std::vector<Choice> times, weathers;
-    std::vector<std::string> wheelCaptions;  // five
-    std::vector<glm::vec3> wheelColors;
-    std::vector<std::string> flagCaptions;  // six
-    std::vector<glm::vec3> flagColors;
+    std::vector<Item> wheelSets;  // five
+    std::vector<Item> flags;      // six
+    void fields(engine::FieldVisitor& v);
 };
 
 /// Reads and checks the scene values; throws with the file name on a bad file.

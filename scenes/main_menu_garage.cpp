@@ -107,7 +107,7 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
                               {"RR", {1.0f, 0.75f, -1.15f}, 1.5f, &fit->Rr_Wheels}};
     for (int set = 0; set < MianMenu::WheelCount; ++set) {
         auto rim = material("WheelSet" + std::to_string(set),
-                            v_.wheelColors[static_cast<std::size_t>(set)]);
+                            v_.wheelSets[static_cast<std::size_t>(set)].color);
         for (const Corner& c : corners) {
             auto* w = meshObject(s_, std::string(c.name) + "_Wheel" + std::to_string(set), model,
                                  engine::meshes::wheelSet(static_cast<std::size_t>(set)), c.pos,
@@ -269,10 +269,9 @@ void Builder::buildCustomizePanel(GameObject* garage) {
 
 void Builder::buildItemBar(GameObject* bar, bool wheels) {
     const int count = wheels ? MianMenu::WheelCount : MianMenu::FlagCount;
-    const auto& captions = wheels ? v_.wheelCaptions : v_.flagCaptions;
+    const auto& items = wheels ? v_.wheelSets : v_.flags;
     auto& buttons = wheels ? menu_->Wheel_Buttons : menu_->Flag_Buttons;
     const char* preview = wheels ? "Change_Wheel" : "Change_Flag";
-    const auto& colors = wheels ? v_.wheelColors : v_.flagColors;
     for (int n = 0; n < count; ++n) {
         const float x = 150.0f * (static_cast<float>(n) - static_cast<float>(count - 1) / 2);
         const std::string name = (wheels ? "Wheel" : "Flag") + std::to_string(n);
@@ -284,14 +283,15 @@ void Builder::buildItemBar(GameObject* bar, bool wheels) {
         face->sprite = engine::textures::icon("rounded");
         face->color = {0.95f, 0.58f, 0.12f};
         const char* picture = wheels ? "wheel" : (n == 0 ? "close" : "flag");
-        auto* b = image(name, slot, {0, 8}, {96, 96}, picture, colors[static_cast<std::size_t>(n)]);
+        auto* b =
+            image(name, slot, {0, 8}, {96, 96}, picture, items[static_cast<std::size_t>(n)].color);
         b->addComponent<engine::Button>();
         // Children by index: 0 the selection mark, 1 the lock overlay.
         image("Selected", b, {44, 44}, {44, 44}, "tick", {0.3f, 0.95f, 0.3f})->setActive(false);
         auto* lock = image("Lock", b, {0, -8}, {130, 130});
         lock->getComponent<engine::Image>()->alpha = 0.75f;
         image("LockIcon", lock, {0, 0}, {56, 56}, "lock");
-        text("Caption", b, {0, -66}, captions[static_cast<std::size_t>(n)], 20);
+        text("Caption", b, {0, -66}, items[static_cast<std::size_t>(n)].caption, 20);
         click(b);
         bindModel(b, preview, [n] { return std::vector<Value>{Value(n)}; });
         bind(b, preview, {Value(n)});

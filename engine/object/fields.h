@@ -19,6 +19,9 @@
 
 namespace engine {
 
+class FieldVisitor;
+class ValueNode;
+
 /// A handle on one field: read, write, and for lists, entries.
 struct FieldRef {
     std::function<Value()> get;
@@ -26,10 +29,21 @@ struct FieldRef {
     std::function<std::size_t()> size;                 // lists only
     std::function<FieldRef(std::size_t)> at;           // lists only
     std::function<FieldRef(std::string_view)> member;  // structs and vectors: x, y, ...
+    // What a value file needs beyond that (see engine/services/value_file.h).
+    /// Lists of values, not handles: makes the list n fresh entries, each
+    /// handed to `fill`; the list is left as it was when `fill` throws.
+    using Fill = std::function<void(std::size_t, const FieldRef&)>;
+    std::function<void(std::size_t n, const Fill& fill)> assign;
+    /// Structs and groups: lists the fields inside.
+    std::function<void(FieldVisitor&)> each;
+    /// A value with a rule of its own for how a file writes it (a colour in
+    /// 0 to 255, one of a few words); throws ValueFault when it does not fit.
+    std::function<void(const ValueNode&)> read;
+    /// A value file may leave it out (else leaving it out is a fault).
+    bool optional = false;
     bool isList() const { return static_cast<bool>(size); }
 };
 
-class FieldVisitor;
 /// A plain struct (not a component) that lists its own fields, like a material.
 template <class T>
 concept HasFields = !std::is_base_of_v<Component, T> && requires(T & t, FieldVisitor& v) {
@@ -155,9 +169,26 @@ FieldRef makeFieldRef(T& ref) {
     return f;
 }
 
+/// Ref<T> and shared_ptr<T>: a handle on something made elsewhere.
+template <class T>
+concept Handle = requires {
+    typename T::element_type;
+};
+/// Entries a value file can make afresh: values, not handles on objects.
+template <class T>
+concept FreshEntry = std::is_default_constructible_v<T> && !std::is_same_v<T, bool> &&
+                     !std::is_pointer_v<T> && !Handle<T>;
+
 template <class T>
 FieldRef makeFieldRef(std::vector<T>& list) {
     FieldRef f;
+    if constexpr (FreshEntry<T>) {
+        f.assign = [&list](std::size_t n, const FieldRef::Fill& fill) {
+            std::vector<T> fresh(n);
+            for (std::size_t k = 0; k < n; ++k) fill(k, makeFieldRef(fresh[k]));
+            list = std::move(fresh);
+        };
+    }
     f.get = [&list] { return Value(static_cast<int>(list.size())); };
     f.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
     f.size = [&list] { return list.size(); };
@@ -183,6 +214,15 @@ class FieldVisitor {
     void operator()(std::string_view name, T& ref) {
         visit(name, makeFieldRef(ref));
     }
+    /// A field a value file may leave out.
+    template <class T>
+    void optional(std::string_view name, T& ref) {
+        optional(name, makeFieldRef(ref));
+    }
+    void optional(std::string_view name, FieldRef ref) {
+        ref.optional = true;
+        visit(name, std::move(ref));
+    }
 };
 
 template <class T>
@@ -197,6 +237,7 @@ FieldRef structFieldRef(T& ref) {
     FieldRef f;
     f.get = [] { return Value(std::string("struct")); };
     f.set = [](const Value&) { throw ValueError("cannot be set whole"); };
+    f.each = [&ref](FieldVisitor& v) { ref.fields(v); };
     f.member = [&ref](std::string_view name) -> FieldRef {
         Finder finder;
         finder.want = name;

@@ -72,7 +72,21 @@ Value ValueNode::valueFor(const FieldRef& field) const {
     fault("cannot be set from a file");
 }
 
-void ValueNode::setField(const FieldRef& field) const {
+bool ValueNode::setField(const FieldRef& field, bool strict) const {
+    if (field.read) {
+        field.read(*this);
+        return true;
+    }
+    if (field.each) return setFields(field.each, strict);
+    // A list of values: as many entries as the file gives.
+    if (field.assign) {
+        const auto entries = list();
+        bool ok = true;
+        field.assign(entries.size(), [&](std::size_t k, const FieldRef& entry) {
+            ok = entries[k].setField(entry, strict) && ok;
+        });
+        return ok;
+    }
     // A vector (glm::vec2, vec3): one number per component.
     if (field.member && !field.isList()) {
         std::vector<FieldRef> parts;
@@ -90,9 +104,10 @@ void ValueNode::setField(const FieldRef& field) const {
         std::vector<float> numbers;
         for (const ValueNode& e : entries) numbers.push_back(e.as<float>());
         for (std::size_t k = 0; k < parts.size(); ++k) parts[k].set(numbers[k]);
-        return;
+        return true;
     }
-    // A list the scene made: every entry, with nothing set unless all fit.
+    // A list the scene made (handles on objects): every entry, with nothing
+    // set unless all fit.
     if (field.isList()) {
         const auto entries = list();
         if (entries.size() != field.size())
@@ -101,7 +116,7 @@ void ValueNode::setField(const FieldRef& field) const {
         for (std::size_t k = 0; k < entries.size(); ++k)
             values.push_back(entries[k].valueFor(field.at(k)));
         for (std::size_t k = 0; k < values.size(); ++k) field.at(k).set(values[k]);
-        return;
+        return true;
     }
     // A field may still refuse a value of the right kind (a handle only its
     // owner fills): that is a fault of this key too, not a crash.
@@ -110,12 +125,14 @@ void ValueNode::setField(const FieldRef& field) const {
     } catch (const ValueError& e) {
         fault(std::string("cannot be set (") + e.what() + ")");
     }
+    return true;
 }
 
-bool ValueNode::fillFields(const std::function<void(FieldVisitor&)>& visit) const {
+bool ValueNode::setFields(const std::function<void(FieldVisitor&)>& visit, bool strict) const {
     if (!j_->is_object()) {
-        value_file_detail::logError(where() + " is not an object (" +
-                                    value_file_detail::kindName(*j_) + "); the defaults are used");
+        const std::string what = "is not an object (" + value_file_detail::kindName(*j_) + ")";
+        if (strict) fault(what);
+        value_file_detail::logError(where() + " " + what + "; the defaults are used");
         return false;
     }
     struct Collect : FieldVisitor {
@@ -128,9 +145,16 @@ bool ValueNode::fillFields(const std::function<void(FieldVisitor&)>& visit) cons
 
     bool ok = true;
     for (const auto& [name, ref] : collect.fields) {
-        if (!has(name)) continue;
+        if (!has(name)) {
+            if (strict && !ref.optional) at(name);  // the fault of a value left out
+            continue;
+        }
+        if (strict) {
+            ok = at(name).setField(ref, true) && ok;
+            continue;
+        }
         try {
-            at(name).setField(ref);
+            ok = at(name).setField(ref, false) && ok;
         } catch (const ValueFault& e) {
             value_file_detail::logError(std::string(e.what()) + "; the default is used");
             ok = false;
@@ -147,6 +171,26 @@ bool ValueNode::fillFields(const std::function<void(FieldVisitor&)>& visit) cons
         }
     }
     return ok;
+}
+
+FieldRef readWith(std::function<void(const ValueNode&)> read) {
+    FieldRef f;
+    f.get = [] { return Value(std::string("from a file")); };
+    f.set = [](const Value&) { throw ValueError("set from a file only"); };
+    f.read = std::move(read);
+    return f;
+}
+
+FieldRef group(std::function<void(FieldVisitor&)> fields) {
+    FieldRef f;
+    f.get = [] { return Value(std::string("group")); };
+    f.set = [](const Value&) { throw ValueError("cannot be set whole"); };
+    f.each = std::move(fields);
+    return f;
+}
+
+FieldRef rgb255(glm::vec3& colour) {
+    return readWith([&colour](const ValueNode& n) { colour = n.as<glm::vec3>() / 255.0f; });
 }
 
 ValueFile::ValueFile(std::shared_ptr<const std::string> file, std::unique_ptr<nlohmann::json> json)

@@ -7,14 +7,21 @@
 //   int time = file.root().get<int>("time");            // throws, naming "time"
 //   auto road = file.root().get("road", std::string("dirt"));  // logs, falls back
 //   file.root().fill(splashValues);                     // every field of a struct
+//   auto values = file.root().read<MenuValues>();       // every field, or throws
 //
-// A required value that is wrong throws ValueFault; the caller decides what
-// can still be built without it. A value with a default is logged (one error
-// line, naming file and key) and the default is used.
+// A struct lists its values once, in fields(v), as components do; nested
+// objects are structs of their own or groups, lists grow to what the file
+// holds. fill() keeps the default of a value that does not fit and says so
+// in one error line; read() throws ValueFault for it, and for a value the
+// file leaves out unless the struct lists it with v.optional(...); the caller
+// decides what can still be built without it. Both name file and key, and
+// both give one error line for a key that is no value of the struct (keys
+// that start with "_" are notes).
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,8 +61,9 @@ class ValueNode {
     /// The entries of the list under key, or none when the key is absent.
     std::vector<ValueNode> listOr(std::string_view key) const;
 
-    /// This value as T (bool, integers, floats, std::string, std::vector and
-    /// std::map of those); a fault naming the key when it is of another type.
+    /// This value as T (bool, integers, floats, std::string, glm::vec2 and
+    /// vec3, std::vector and std::map of those); a fault naming the key when
+    /// it is of another type.
     template <class T>
     T as() const;
     /// The value under key as T; a fault when it is missing or of another type.
@@ -74,17 +82,32 @@ class ValueNode {
     /// start with "_" are notes and are skipped). Returns whether all fitted.
     template <class T>
     bool fill(T& target) const;
+    /// Sets every field of target from this object: a value that does not
+    /// fit, or one left out that is not optional, throws ValueFault; a key
+    /// that is no field gives one error line, as for fill.
+    template <class T>
+    void read(T& target) const {
+        setFields([&target](FieldVisitor& v) { target.fields(v); }, true);
+    }
+    template <class T>
+    T read() const {
+        T target;
+        read(target);
+        return target;
+    }
 
     /// A fault at this value: "FILE: KEY what".
     [[noreturn]] void fault(const std::string& what) const;
 
   private:
-    /// Sets one field from this value; throws ValueFault, changing nothing,
-    /// when it does not fit.
-    void setField(const FieldRef& field) const;
+    /// Sets one field from this value; throws ValueFault when it does not
+    /// fit (a plain value or a vector is then left as it was). Returns false
+    /// when fill's way logged a fault inside it.
+    bool setField(const FieldRef& field, bool strict) const;
     /// This value as the kind the field holds now.
     Value valueFor(const FieldRef& field) const;
-    bool fillFields(const std::function<void(FieldVisitor&)>& visit) const;
+    /// The fields `visit` lists, from this object: fill's way, or read's when strict.
+    bool setFields(const std::function<void(FieldVisitor&)>& visit, bool strict) const;
     ValueNode child(const nlohmann::json& j, const std::string& key) const;
 
     const nlohmann::json* j_;
@@ -113,6 +136,30 @@ class ValueFile {
     std::shared_ptr<const std::string> file_;
     std::unique_ptr<nlohmann::json> json_;
 };
+
+/// A field with its own rule for how a file writes it: `read` sets it from
+/// the file's value, throwing ValueFault (node.fault) when that does not fit.
+FieldRef readWith(std::function<void(const ValueNode&)> read);
+/// A field the file writes as anything as<T>() reads (a map of texts, ...).
+template <class T>
+FieldRef readAs(T& target) {
+    return readWith([&target](const ValueNode& n) { target = n.as<T>(); });
+}
+/// A std::optional field, set when the file has it (list it with v.optional).
+template <class T>
+FieldRef readOptional(std::optional<T>& slot) {
+    return readWith([&slot](const ValueNode& n) {
+        if constexpr (HasFields<T>)
+            slot = n.read<T>();
+        else
+            slot = n.as<T>();
+    });
+}
+/// Values that the file keeps in an object of their own, set in a struct
+/// that does not: v.visit("clip", group([&](FieldVisitor& g) { g("name", clipName); }))
+FieldRef group(std::function<void(FieldVisitor&)> fields);
+/// A colour the file writes as three numbers from 0 to 255.
+FieldRef rgb255(glm::vec3& colour);
 
 /// Reads assets/<relative> and fills target from it; a file that cannot be
 /// read gives one error line and leaves target as it was. Returns whether
@@ -155,6 +202,14 @@ T ValueNode::as() const {
     } else if constexpr (std::is_same_v<U, std::string>) {
         if (!j.is_string()) fault("is not a text (" + j.dump() + ")");
         return j.get<std::string>();
+    } else if constexpr (std::is_same_v<U, glm::vec2> || std::is_same_v<U, glm::vec3>) {
+        constexpr auto n = static_cast<std::size_t>(U::length());
+        const auto numbers = as<std::vector<float>>();
+        if (numbers.size() != n)
+            fault("needs " + std::to_string(n) + " numbers (" + j.dump() + ")");
+        U out;
+        for (std::size_t k = 0; k < n; ++k) out[static_cast<int>(k)] = numbers[k];
+        return out;
     } else if constexpr (value_file_detail::IsVector<U>::value) {
         U out;
         for (const ValueNode& e : list()) out.push_back(e.as<typename U::value_type>());
@@ -183,7 +238,7 @@ T ValueNode::get(std::string_view key, T fallback) const {
 
 template <class T>
 bool ValueNode::fill(T& target) const {
-    return fillFields([&target](FieldVisitor& v) { target.fields(v); });
+    return setFields([&target](FieldVisitor& v) { target.fields(v); }, false);
 }
 
 template <class T>

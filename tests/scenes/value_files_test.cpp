@@ -221,4 +221,60 @@ TEST_F(ValueFiles, AMissingSceneTextShowsItsKeyAndTheLevelPlays) {
     EXPECT_NE(textOf("TimerText")->text, "timer") << "the countdown does not run";
 }
 
+TEST_F(ValueFiles, AnUnknownOrAWrongKeyIsNamedWithItsFileInEveryValueFile) {
+    boot();
+    engine::Prefs::setInt("Level", 3);
+    const std::string scene = "assets/gameplay/scene.json: ";
+    const std::string level = "assets/levels/level03.json: ";
+    const std::string menu = "assets/menu/main_menu.json: ";
+    const std::string quick = "assets/level_select/scene.json: ";
+    const struct {
+        const char* file;
+        std::function<void(json&)> damage;
+        int scene;
+        std::string error;
+        bool builds;  // the scene is built, not a screen that leads out
+    } cases[] = {
+        {"gameplay/scene.json", [](json& j) { j["hitch"]["hok"] = 1; }, 2,
+         scene + "hitch.hok is not a value this file can set; it is left out", true},
+        {"gameplay/scene.json", [](json& j) { j["cargoMass"] = "heavy"; }, 2,
+         scene + "cargoMass is not a number (\"heavy\"); the gameplay scene cannot be built",
+         false},
+        {"gameplay/scene.json",
+         [](json& j) {
+             j["hitch"]["hook"]["scale"] = {1, true, 1};
+         },
+         2,
+         scene + "hitch.hook.scale[1] is not a number (true); the gameplay scene cannot be built",
+         false},
+        {"levels/level03.json", [](json& j) { j["route"][0]["hedding"] = 90; }, 2,
+         level + "route[0].hedding is not a value this file can set; it is left out", true},
+        {"levels/level03.json", [](json& j) { j["route"][0]["heading"] = "north"; }, 2,
+         level + "route[0].heading is not a number (\"north\"); level 3 is left out", true},
+        {"menu/main_menu.json", [](json& j) { j["showroom"]["camera"]["fov"] = 60; }, 1,
+         menu + "showroom.camera.fov is not a value this file can set; it is left out", true},
+        {"menu/main_menu.json", [](json& j) { j["flags"][2]["rgb"] = "red"; }, 1,
+         menu + "flags[2].rgb is not a list (a text); the main menu cannot be built", false},
+        {"level_select/scene.json", [](json& j) { j["locks"]["tractor3"] = "x"; }, 3,
+         quick + "locks.tractor3 is not a value this file can set; it is left out", true},
+        {"level_select/scene.json", [](json& j) { j["tractors"][1]["scale"] = "big"; }, 3,
+         quick + "tractors[1].scale is not a number (\"big\"); the level menu cannot be built",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const fs::path file = dir / c.file;
+        fs::copy_file(shipped + "/" + c.file, file, fs::copy_options::overwrite_existing);
+        edit(c.file, c.damage);
+        takeErrors();
+        e.loadSceneNow(c.scene);
+        frames(2);
+        const auto seen = takeErrors();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0], c.error);
+        EXPECT_EQ(engine::find("LeaveButton") == nullptr, c.builds);
+        fs::copy_file(shipped + "/" + c.file, file, fs::copy_options::overwrite_existing);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,96 @@ TEST_F(ValueFileTest, AFieldThatRefusesAValueIsAFaultOfItsKeyAndTheRestIsStillSe
     EXPECT_EQ(t.count, 4);
     EXPECT_EQ(errors, std::vector<std::string>{"assets/v.json: id cannot be set (filled by its "
                                                "owner only); the default is used"});
+}
+
+/// A struct read whole: nested objects, lists that grow, optional values,
+/// values a file writes its own way.
+struct Stop {
+    std::string kind;
+    glm::vec2 at{0};
+    std::optional<float> heading;
+    void fields(engine::FieldVisitor& v) {
+        v("kind", kind);
+        v("at", at);
+        v.optional("heading", engine::readOptional(heading));
+    }
+};
+struct Route {
+    std::string title;
+    std::vector<Stop> stops{Stop{}};
+    float clipSeconds = 0;
+    glm::vec3 tint{1};
+    std::map<std::string, std::string> texts;
+    void fields(engine::FieldVisitor& v) {
+        v("title", title);
+        v("stops", stops);
+        v.visit("clip",
+                engine::group([this](engine::FieldVisitor& c) { c("seconds", clipSeconds); }));
+        v.optional("tint", engine::rgb255(tint));
+        v.optional("texts", engine::readAs(texts));
+    }
+};
+
+TEST_F(ValueFileTest, ReadTakesAWholeStructOrNamesTheValueThatStopsIt) {
+    const auto r = ValueFile::fromText("v.json", R"({"title": "A", "_note": "skipped",
+        "stops": [{"kind": "a", "at": [1, 2]}, {"kind": "b", "at": [3, 4], "heading": 90},
+                  {"kind": "c", "at": [5, 6]}],
+        "clip": {"seconds": 0.5}, "tint": [255, 0, 51], "texts": {"go": "GO"}})")
+                       .root()
+                       .read<Route>();
+    ASSERT_EQ(r.stops.size(), 3u) << "a list holds what the file holds";
+    EXPECT_EQ(r.stops[2].at, glm::vec2(5, 6));
+    EXPECT_FALSE(r.stops[0].heading);
+    EXPECT_EQ(r.stops[1].heading, 90.0f);
+    EXPECT_EQ(r.clipSeconds, 0.5f);
+    EXPECT_EQ(r.tint, glm::vec3(1, 0, 0.2f));
+    EXPECT_EQ(r.texts.at("go"), "GO");
+    EXPECT_TRUE(errors.empty());
+
+    const std::string f = "assets/v.json: ";
+    const std::string stops = R"("stops": [{"kind": "a", "at": [1, 2]}])";
+    const struct {
+        std::string json, fault, error;
+    } cases[] = {
+        {R"({"clip": {"seconds": 1}, )" + stops + "}", f + "title is missing", ""},
+        {R"({"title": "A", "clip": {"seconds": 1}, "stops": [{"kind": "a", "at": [1, "x"]}]})",
+         f + "stops[0].at[1] is not a number (\"x\")", ""},
+        {R"({"title": "A", "clip": 1, )" + stops + "}", f + "clip is not an object (a number)", ""},
+        {R"({"title": "A", "clip": {}, )" + stops + "}", f + "clip.seconds is missing", ""},
+        {R"({"title": "A", "clip": {"seconds": 1}, "tint": [1, 2], )" + stops + "}",
+         f + "tint needs 3 numbers ([1,2])", ""},
+        {R"({"title": "A", "clip": {"seconds": 1}, "stops": [{"kind": "a", "at": [1, 2], "hedding": 9}]})",
+         "", f + "stops[0].hedding is not a value this file can set; it is left out"},
+        {R"({"title": "A", "clip": {"seconds": 1, "sconds": 2}, )" + stops + "}", "",
+         f + "clip.sconds is not a value this file can set; it is left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        errors.clear();
+        std::string fault;
+        try {
+            ValueFile::fromText("v.json", c.json).root().read<Route>();
+        } catch (const ValueFault& e) {
+            fault = e.what();
+        }
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(errors,
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    }
+
+    // fill's way with the same struct: a value inside an entry that does not
+    // fit keeps its default, and the rest is still read.
+    Route lenient;
+    errors.clear();
+    EXPECT_FALSE(ValueFile::fromText("v.json", R"({"stops": [{"kind": "a", "at": [1, 2]},
+                                                             {"kind": 5, "at": [3, 4]}]})")
+                     .root()
+                     .fill(lenient));
+    ASSERT_EQ(lenient.stops.size(), 2u);
+    EXPECT_EQ(lenient.stops[1].kind, "");
+    EXPECT_EQ(lenient.stops[1].at, glm::vec2(3, 4));
+    EXPECT_EQ(errors,
+              std::vector<std::string>{f + "stops[1].kind is not a text (5); the default is used"});
 }
 
 }  // namespace
