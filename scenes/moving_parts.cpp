@@ -1,8 +1,6 @@
 #include "scenes/moving_parts.h"
 #include "scenes/widget_kit.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "engine/render/textures.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
+#include "engine/services/value_file.h"
 #include "vehicle/change_wheels.h"
 #include "vehicle/check_wheel.h"
 #include "vehicle/orbit_cam.h"
@@ -77,43 +76,25 @@ void SteeringLink::fields(engine::FieldVisitor& v) {
 namespace scenes::moving_parts {
 namespace {
 
+using engine::FieldVisitor;
 using engine::GameObject;
-using json = nlohmann::json;
+using engine::group;
+using engine::ValueNode;
 
 constexpr const char* kValuesFile = "vehicle/moving_parts.json";
 
-std::string where() {
-    return std::string("assets/") + kValuesFile;
-}
-
-glm::vec3 vec3(const json& j) {
-    if (!j.is_array() || j.size() != 3)
-        throw std::runtime_error("expected [x, y, z], got " + j.dump());
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-glm::vec2 vec2(const json& j) {
-    if (!j.is_array() || j.size() != 2)
-        throw std::runtime_error("expected [x, y], got " + j.dump());
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-float number(const json& j, const char* key) {
-    return j.at(key).get<float>();
-}
-
-/// The section of the values file, or nullopt (with one error line) when the
-/// file or the section cannot be used.
-std::optional<json> section(const char* name) {
-    const auto text = engine::readAsset(kValuesFile);
-    if (!text) {
-        engine::Log::error("Cannot read " + where() + "; no moving parts");
-        return std::nullopt;
-    }
+/// The values of one section of the file (garage, gameplay), or nullopt with
+/// one error line naming file and key when they cannot be used.
+template <class T>
+std::optional<T> section(const char* name) {
     try {
-        return json::parse(*text).at(name);
-    } catch (const std::exception& e) {
-        engine::Log::error(where() + ": " + e.what() + "; no moving parts");
+        const engine::ValueFile file(kValuesFile);
+        const ValueNode n = file.root().at(name);
+        T values = n.read<T>();
+        values.check(n);
+        return values;
+    } catch (const engine::ValueFault& e) {
+        engine::Log::error(std::string(e.what()) + "; no moving parts");
         return std::nullopt;
     }
 }
@@ -155,18 +136,17 @@ struct Orbit {
     glm::vec3 target{0};
     float distance = 10, xSpeed = 250, ySpeed = 120, yMinLimit = -20, yMaxLimit = 80;
 
-    static Orbit read(const json& j) {
-        Orbit o;
-        if (j.contains("target")) o.target = vec3(j.at("target"));
-        o.distance = number(j, "distance");
-        o.xSpeed = number(j, "xSpeed");
-        o.ySpeed = number(j, "ySpeed");
-        o.yMinLimit = number(j, "yMinLimit");
-        o.yMaxLimit = number(j, "yMaxLimit");
-        if (o.distance <= 0) throw std::runtime_error("orbit distance must be positive");
-        if (o.yMinLimit > o.yMaxLimit)
-            throw std::runtime_error("orbit yMinLimit is above yMaxLimit");
-        return o;
+    void fields(FieldVisitor& v) {
+        v.optional("target", target);
+        v("distance", distance);
+        v("xSpeed", xSpeed);
+        v("ySpeed", ySpeed);
+        v("yMinLimit", yMinLimit);
+        v("yMaxLimit", yMaxLimit);
+    }
+    void check(const ValueNode& n) const {
+        if (distance <= 0) n.at("distance").fault("must be positive");
+        if (yMinLimit > yMaxLimit) n.at("yMinLimit").fault("is above yMaxLimit");
     }
     void applyTo(OrbitCam& cam, GameObject* around) const {
         cam.distance = distance;
@@ -185,26 +165,59 @@ struct Lever {
     glm::vec2 at{0}, size{320, 70};
     glm::vec2 anchor{0.5f};  // the point of the HUD `at` is measured from
     float min = -20, max = 20;
+    void fields(FieldVisitor& v) {
+        v("name", name);
+        v("caption", caption);
+        v.optional("anchor", anchor);
+        v("at", at);
+        v("size", size);
+        v("min", min);
+        v("max", max);
+    }
 };
 
 struct Lift {
     glm::vec3 at{0};
     float scale = 1, highest = 1, speed = 0.05f, deadZone = 5;
+    void fields(FieldVisitor& v) {
+        v("at", at);
+        v("scale", scale);
+        v("highest", highest);
+        v("speed", speed);
+        v("deadZone", deadZone);
+    }
 };
 
 struct CabWheel {
     glm::vec3 at{0};
     float tilt = 40, scale = 0.4f, lockDegrees = 270;
+    void fields(FieldVisitor& v) {
+        v("at", at);
+        v("tilt", tilt);
+        v("scale", scale);
+        v("lockDegrees", lockDegrees);
+    }
 };
 
 struct WheelCam {
     float pos = 1.5f, depth = 4;
     glm::vec3 at{0}, rotation{0};
+    void fields(FieldVisitor& v) {
+        v("pos", pos);
+        v("depth", depth);
+        v("at", at);
+        v("rotation", rotation);
+    }
 };
 
 struct TractorLook {
     std::vector<glm::vec3> corners;  // front-left, front-right, rear-left, rear-right
     float frontScale = 1, rearScale = 1.5f;
+    void fields(FieldVisitor& v) {
+        v("corners", corners);
+        v("frontScale", frontScale);
+        v("rearScale", rearScale);
+    }
 };
 
 struct Scenery {
@@ -217,6 +230,32 @@ struct Scenery {
     float droneRadius = 9, droneHeight = 5;
     glm::vec3 vaneAt{0};
     float vaneHeight = 6;
+    void fields(FieldVisitor& v) {
+        v("tractor", look);
+        v.visit("fieldTractor", group([this](FieldVisitor& f) {
+                    f("centre", fieldCentre);
+                    f("radius", fieldRadius);
+                    f("paint", fieldPaint);
+                    f("frontSpin", frontSpin);
+                    f("rearSpin", rearSpin);
+                    f("steering", fieldSteer);
+                    f("wheelTurn", fieldWheelTurn);
+                }));
+        v.visit("parkedTractor", group([this](FieldVisitor& p) {
+                    p("at", parkedAt);
+                    p("paint", parkedPaint);
+                    p("steering", parkedSteer);
+                    p("dampening", parkedDampening);
+                }));
+        v.visit("drone", group([this](FieldVisitor& d) {
+                    d("radius", droneRadius);
+                    d("height", droneHeight);
+                }));
+        v.visit("weathervane", group([this](FieldVisitor& w) {
+                    w("at", vaneAt);
+                    w("height", vaneHeight);
+                }));
+    }
 };
 
 struct GameplayValues {
@@ -228,72 +267,38 @@ struct GameplayValues {
     Orbit orbit;
     Scenery scenery;
 
-    static GameplayValues read(const json& j) {
-        GameplayValues v;
-        const json& lever = j.at("lever");
-        v.lever.name = lever.at("name").get<std::string>();
-        v.lever.caption = lever.at("caption").get<std::string>();
-        v.lever.at = vec2(lever.at("at"));
-        v.lever.size = vec2(lever.at("size"));
-        if (lever.contains("anchor")) v.lever.anchor = vec2(lever.at("anchor"));
-        v.lever.min = number(lever, "min");
-        v.lever.max = number(lever, "max");
-        if (!(v.lever.min < 0 && v.lever.max > 0))
-            throw std::runtime_error("the lift lever's range must hold its rest value 0 inside");
-
-        const json& lift = j.at("lift");
-        v.lift.at = vec3(lift.at("at"));
-        v.lift.scale = number(lift, "scale");
-        v.lift.highest = number(lift, "highest");
-        v.lift.speed = number(lift, "speed");
-        v.lift.deadZone = number(lift, "deadZone");
-        if (v.lift.highest < v.lift.at.y)
-            throw std::runtime_error("the lift's highest point is below where it rests");
-
-        const json& cab = j.at("cabSteeringWheel");
-        v.cab.at = vec3(cab.at("at"));
-        v.cab.tilt = number(cab, "tilt");
-        v.cab.scale = number(cab, "scale");
-        v.cab.lockDegrees = number(cab, "lockDegrees");
-
-        const json& cam = j.at("wheelCamera");
-        v.wheelCam.pos = number(cam, "pos");
-        v.wheelCam.depth = number(cam, "depth");
-        v.wheelCam.at = vec3(cam.at("at"));
-        v.wheelCam.rotation = vec3(cam.at("rotation"));
-
-        const json& orbit = j.at("orbitCamera");
-        v.orbitCamera = orbit.at("camera").get<std::string>();
-        v.orbit = Orbit::read(orbit);
-
-        const json& s = j.at("scenery");
-        const json& look = s.at("tractor");
-        for (const auto& c : look.at("corners")) v.scenery.look.corners.push_back(vec3(c));
-        if (v.scenery.look.corners.size() != 4)
-            throw std::runtime_error("a tractor needs four wheel corners");
-        v.scenery.look.frontScale = number(look, "frontScale");
-        v.scenery.look.rearScale = number(look, "rearScale");
-        const json& field = s.at("fieldTractor");
-        v.scenery.fieldCentre = vec3(field.at("centre"));
-        v.scenery.fieldRadius = number(field, "radius");
-        v.scenery.fieldPaint = field.at("paint").get<std::string>();
-        v.scenery.frontSpin = number(field, "frontSpin");
-        v.scenery.rearSpin = number(field, "rearSpin");
-        v.scenery.fieldSteer = number(field, "steering");
-        v.scenery.fieldWheelTurn = number(field, "wheelTurn");
-        const json& parked = s.at("parkedTractor");
-        v.scenery.parkedAt = vec3(parked.at("at"));
-        v.scenery.parkedPaint = parked.at("paint").get<std::string>();
-        v.scenery.parkedSteer = number(parked, "steering");
-        v.scenery.parkedDampening = number(parked, "dampening");
-        const json& drone = s.at("drone");
-        v.scenery.droneRadius = number(drone, "radius");
-        v.scenery.droneHeight = number(drone, "height");
-        const json& vane = s.at("weathervane");
-        v.scenery.vaneAt = vec3(vane.at("at"));
-        v.scenery.vaneHeight = number(vane, "height");
-        return v;
+    void fields(FieldVisitor& v) {
+        v("lever", lever);
+        v("lift", lift);
+        v("cabSteeringWheel", cab);
+        v("wheelCamera", wheelCam);
+        v.visit("orbitCamera", group([this](FieldVisitor& o) {
+                    o("camera", orbitCamera);
+                    orbit.fields(o);
+                }));
+        v("scenery", scenery);
     }
+    void check(const ValueNode& n) const {
+        if (!(lever.min < 0 && lever.max > 0))
+            n.at("lever").fault("has a range that must hold its rest value 0 inside");
+        if (lift.highest < lift.at.y) n.at("lift").at("highest").fault("is below where it rests");
+        orbit.check(n.at("orbitCamera"));
+        if (scenery.look.corners.size() != 4)
+            n.at("scenery").at("tractor").at("corners").fault("needs four wheel corners");
+    }
+};
+
+struct GarageValues {
+    glm::vec3 tablePos{0}, tableScale{1};
+    Orbit orbit;
+    void fields(FieldVisitor& v) {
+        v.visit("turntable", group([this](FieldVisitor& t) {
+                    t("position", tablePos);
+                    t("scale", tableScale);
+                }));
+        v("orbit", orbit);
+    }
+    void check(const ValueNode& n) const { orbit.check(n.at("orbit")); }
 };
 
 /// A steering wheel model in a cab, posed by SteeringWheelRotation; with
@@ -483,47 +488,31 @@ void buildScenery(engine::Scene& s, const GameplayValues& v) {
 
 void placeInGarage(engine::Scene& scene, GameObject* showroom, GameObject* camera,
                    const std::vector<GameObject*>& models) {
-    const auto v = section("garage");
+    // Everything is read before the scene changes, so a bad file adds nothing.
+    const auto v = section<GarageValues>("garage");
     if (!v || !showroom) return;
-    try {
-        // Everything is read before the scene changes, so a bad file adds nothing.
-        const json& table = v->at("turntable");
-        const glm::vec3 tablePos = vec3(table.at("position"));
-        const glm::vec3 tableScale = vec3(table.at("scale"));
-        const Orbit orbit = Orbit::read(v->at("orbit"));
+    auto* podium = meshObject(scene, "Turntable", showroom, engine::meshes::Podium, v->tablePos,
+                              v->tableScale);
+    podium->addComponent<RotateCar>();
+    for (GameObject* m : models)
+        if (m) m->addComponent<RotateCar>();
 
-        auto* podium =
-            meshObject(scene, "Turntable", showroom, engine::meshes::Podium, tablePos, tableScale);
-        podium->addComponent<RotateCar>();
-        for (GameObject* m : models)
-            if (m) m->addComponent<RotateCar>();
-
-        if (!camera) return;
-        auto* target = object(scene, "OrbitTarget", showroom, orbit.target);
-        orbit.applyTo(*camera->addComponent<OrbitCam>(), target);
-    } catch (const std::exception& e) {
-        engine::Log::error(where() + " garage: " + e.what() + "; no moving parts");
-    }
+    if (!camera) return;
+    auto* target = object(scene, "OrbitTarget", showroom, v->orbit.target);
+    v->orbit.applyTo(*camera->addComponent<OrbitCam>(), target);
 }
 
 // ---------------------------------------------------------------- gameplay
 
 void placeInGameplay(engine::Scene& scene, const std::vector<GameObject*>& vehicles) {
-    const auto section_ = section("gameplay");
-    if (!section_) return;
-    GameplayValues v;
-    try {
-        v = GameplayValues::read(*section_);
-    } catch (const std::exception& e) {
-        engine::Log::error(where() + " gameplay: " + e.what() + "; no moving parts");
-        return;
-    }
+    const auto v = section<GameplayValues>("gameplay");
+    if (!v) return;
     try {
         GameObject* hud = objectNamed(scene, "Hud");
-        engine::Slider* lever = hud ? buildLever(scene, hud, v.lever) : nullptr;
+        engine::Slider* lever = hud ? buildLever(scene, hud, v->lever) : nullptr;
         for (GameObject* car : vehicles)
-            if (car) fitVehicle(scene, car, lever, v);
-        buildScenery(scene, v);
+            if (car) fitVehicle(scene, car, lever, *v);
+        buildScenery(scene, *v);
     } catch (const std::exception& e) {
         engine::Log::error("Moving parts: " + std::string(e.what()));
     }

@@ -1,12 +1,11 @@
 #include "scenes/promotion.h"
 
-#include <nlohmann/json.hpp>
-
 #include <vector>
 
 #include "engine/render/image.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
+#include "engine/services/value_file.h"
 #include "engine/ui/list_layout.h"
 #include "engine/ui/widgets.h"
 #include "promo/item_loader.h"
@@ -22,13 +21,43 @@ namespace {
 
 constexpr const char* kValuesFile = "promo/promo.json";
 
-using Json = nlohmann::json;
+/// Where a promotion handler fetches its descriptor, and whether it logs.
+struct HandlerValues {
+    std::string configFileUrl;
+    bool logOn = false;
+    void fields(engine::FieldVisitor& v) {
+        v("configFileUrl", configFileUrl);
+        v("logOn", logOn);
+    }
+};
 
-/// A member's text, or empty when it is missing or not a text.
-std::string textOf(const Json& o, const char* key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+/// A game the more-apps page lists before (and without) its descriptor.
+struct StaticItem {
+    std::string AppName, AppId, AppIcon;
+    void fields(engine::FieldVisitor& v) {
+        v("AppName", AppName);
+        v("AppId", AppId);
+        v("AppIcon", AppIcon);
+    }
+};
+
+struct MoreAppsValues : HandlerValues {
+    std::vector<StaticItem> staticItems;
+    void fields(engine::FieldVisitor& v) {
+        HandlerValues::fields(v);
+        v("staticItems", staticItems);
+    }
+};
+
+struct Values {
+    HandlerValues nativeAds, selfCrossPromo;
+    MoreAppsValues moreApps;
+    void fields(engine::FieldVisitor& v) {
+        v("nativeAds", nativeAds);
+        v("selfCrossPromo", selfCrossPromo);
+        v("moreApps", moreApps);
+    }
+};
 
 struct Builder {
     engine::Scene& scene;
@@ -128,33 +157,20 @@ std::shared_ptr<const engine::Sprite> iconAsset(const std::string& file) {
                               glm::vec2(0.5f), promo::kPixelsPerUnit);
 }
 
-Json readValues() {
-    auto text = engine::readAsset(kValuesFile);
-    Json values = text ? Json::parse(*text, nullptr, false) : Json();
-    if (!values.is_object()) {
-        engine::Log::error(std::string("Promotion: assets/") + kValuesFile +
-                           (text ? " is not a JSON object" : " cannot be read") +
-                           "; promotion is off");
-        return Json::object();
-    }
-    return values;
-}
-
 template <class H>
-void configure(H* handler, const Json& values, const char* key) {
-    const Json& v = values.contains(key) && values[key].is_object() ? values[key] : Json::object();
-    handler->configFileUrl = textOf(v, "configFileUrl");
-    handler->logOn = v.contains("logOn") && v["logOn"].is_boolean() && v["logOn"].get<bool>();
+void configure(H* handler, const HandlerValues& v) {
+    handler->configFileUrl = v.configFileUrl;
+    handler->logOn = v.logOn;
 }
 
-void buildNativeAds(Builder& b, engine::GameObject* canvas, const Json& values) {
+void buildNativeAds(Builder& b, engine::GameObject* canvas, const Values& values) {
     // The menu keeps its right-hand column for promotion: the pop-up's opener
     // on top, this panel, then the more-apps button.
     engine::GameObject* panel = b.widget("NativeAdsPanel", canvas, kRight, {-kEdge, 30}, {220, 250});
     auto* frame = b.centred("NativeAdsFrame", panel, {0, 0}, {220, 250});
     frame->addComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f};
     auto* handler = panel->addComponent<NativeAdsHandler>();
-    configure(handler, values, "nativeAds");
+    configure(handler, values.nativeAds);
     auto* label = b.text("NativeAdsLabel", panel, {-85, 108}, "Ad", 20);
     label->gameObject().getComponent<engine::RectTransform>()->size = {40, 28};
     handler->PromoImage = b.image("NativeAdsImage", panel, {0, 25}, {128, 128});
@@ -165,12 +181,12 @@ void buildNativeAds(Builder& b, engine::GameObject* canvas, const Json& values) 
                     &handler->PlayBtn->gameObject()};
 }
 
-void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values,
+void buildPopUp(Builder& b, engine::GameObject* canvas, const Values& values,
                 engine::Button* opener) {
     engine::GameObject* holder =
         b.widget("SelfCrossPromotion", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* handler = holder->addComponent<SelfCrossPromotionHandler>();
-    configure(handler, values, "selfCrossPromo");
+    configure(handler, values.selfCrossPromo);
 
     engine::GameObject* window = b.centred("PromoWindow", canvas, {0, 0}, {560, 460});
     window->addComponent<engine::Image>()->color = {0.95f, 0.95f, 0.9f};
@@ -187,11 +203,8 @@ void buildPopUp(Builder& b, engine::GameObject* canvas, const Json& values,
     showOnClick(opener, window, true);
 }
 
-void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values,
+void buildMoreApps(Builder& b, engine::GameObject* canvas, const MoreAppsValues& v,
                    engine::Button* moreBtn) {
-    const Json& v = values.contains("moreApps") && values["moreApps"].is_object()
-                        ? values["moreApps"]
-                        : Json::object();
     // The page: a title, the scrolling content and a way back.
     engine::GameObject* page = b.widget("MoreAppsPage", canvas, {0, 0}, {0, 0}, {0, 0});
     page->getComponent<engine::RectTransform>()->anchorMax = {1, 1};
@@ -230,24 +243,24 @@ void buildMoreApps(Builder& b, engine::GameObject* canvas, const Json& values,
     list->_itemTemplate = view;
     list->_fitter = fitter;
     auto* loader = holder->addComponent<ItemLoader>();
-    if (v.contains("staticItems") && v["staticItems"].is_array())
-        for (const auto& item : v["staticItems"]) {
-            if (!item.is_object()) continue;
-            ItemElement e;
-            e.AppName = textOf(item, "AppName");
-            e.AppId = textOf(item, "AppId");
-            e.AppIcon = iconAsset(textOf(item, "AppIcon"));
-            loader->AndroidApps.push_back(std::move(e));
-        }
+    for (const StaticItem& item : v.staticItems) {
+        ItemElement e;
+        e.AppName = item.AppName;
+        e.AppId = item.AppId;
+        e.AppIcon = iconAsset(item.AppIcon);
+        loader->AndroidApps.push_back(std::move(e));
+    }
     auto* handler = holder->addComponent<MoreAppsHandler>();
-    configure(handler, values, "moreApps");
+    configure(handler, v);
     handler->_moreAppsBtn = moreBtn;
 }
 
 }  // namespace
 
 void addPromotion(engine::Scene& scene, engine::GameObject* canvas) {
-    const Json values = readValues();
+    // A value that does not fit is one error line and keeps its default.
+    Values values;
+    engine::fillFromFile(kValuesFile, values);
     Builder b{scene};
     // What the menu shows first, then the pages they open, which cover it.
     auto* opener = b.button("FeaturedAppBtn", canvas, {0, 0}, "FREE GAME", {220, 60});
@@ -255,7 +268,7 @@ void addPromotion(engine::Scene& scene, engine::GameObject* canvas) {
     buildNativeAds(b, canvas, values);
     auto* moreBtn = b.button("MoreAppsBtn", canvas, {0, 0}, "MORE GAMES", {220, 64});
     pinTo(moreBtn, kBottomRight, {-kEdge, 116});
-    buildMoreApps(b, canvas, values, moreBtn);
+    buildMoreApps(b, canvas, values.moreApps, moreBtn);
     buildPopUp(b, canvas, values, opener);
 }
 

@@ -1,100 +1,119 @@
 // Each vehicle's tuning: the shared values of assets/vehicle/driving.json,
 // shaped by the garage stats of the vehicle (the main menu's values, by the
 // vehicle's name) so that a vehicle with a longer speed bar is faster.
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <mutex>
 #include <optional>
 
-#include "engine/services/assets.h"
 #include "engine/services/log.h"
+#include "engine/services/value_file.h"
 #include "platform/vehicle/bullet_vehicle_package.h"
 
 namespace platform::vehicle {
 namespace {
 
-using json = nlohmann::json;
+using engine::FieldVisitor;
+using engine::group;
+using engine::ValueNode;
 constexpr const char* kFile = "vehicle/driving.json";
 
 struct Stats {
     float speed = 35, acceleration = 35, brake = 35;
+    void fields(FieldVisitor& v) {
+        v("speed", speed);
+        v("acceleration", acceleration);
+        v("brake", brake);
+    }
 };
 
 struct Table {
     Tuning shared;
     float speedBase = 4, speedPerPoint = 0.3f, pullPerPoint = 0.07f, brakeBase = 2,
           brakePerPoint = 0.08f;
+    std::string statsFile;  // the garage's values, which hold each vehicle's stats
     Stats fallback;
     std::map<std::string, Stats> stats;  // by vehicle name
+
+    void fields(FieldVisitor& v) {
+        Tuning& u = shared;
+        v.visit("stats", group([this](FieldVisitor& s) {
+                    s("file", statsFile);
+                    s("fallback", fallback);
+                }));
+        v.visit("topSpeed", group([this](FieldVisitor& g) {
+                    g("base", speedBase);
+                    g("perPoint", speedPerPoint);
+                }));
+        v.visit("pull", group([this](FieldVisitor& g) { g("perPoint", pullPerPoint); }));
+        v.visit("braking", group([this](FieldVisitor& g) {
+                    g("base", brakeBase);
+                    g("perPoint", brakePerPoint);
+                }));
+        v.visit("reverse", group([&u](FieldVisitor& g) {
+                    g("topSpeed", u.reverseSpeed);
+                    g("pullShare", u.reverseShare);
+                }));
+        v.visit("coast", group([&u](FieldVisitor& g) {
+                    g("braking", u.coastBraking);
+                    g("holdBelow", u.holdBelow);
+                    g("holdBraking", u.holdBraking);
+                }));
+        v.visit("steering", group([&u](FieldVisitor& g) {
+                    g("lock", u.lock);
+                    g("lockAtTopSpeed", u.lockAtTopSpeed);
+                    g("narrowsUntil", u.narrowUntil);
+                    g("degreesPerSecond", u.steerRate);
+                    g("keysLeanPerSecond", u.keysIn);
+                    g("keysReturnPerSecond", u.keysOut);
+                }));
+        v.visit("drive", engine::readWith([&u](const ValueNode& n) {
+                    const auto drive = n.as<std::string>();
+                    if (drive != "rear" && drive != "all") n.fault("is rear or all, not " + drive);
+                    u.allWheelDrive = drive == "all";
+                }));
+        v.visit("wheels", group([&u](FieldVisitor& g) {
+                    g("stiffness", u.stiffness);
+                    g("compressionDamping", u.compressionDamping);
+                    g("relaxationDamping", u.relaxationDamping);
+                    g("frictionSlip", u.frictionSlip);
+                    g("rollInfluence", u.rollInfluence);
+                }));
+        v.visit("suspension", group([&u](FieldVisitor& g) {
+                    g("base", u.restBase);
+                    g("perMetre", u.restPerMetre);
+                    g("travelShare", u.travelShare);
+                }));
+    }
 };
 
-float num(const json& j, const char* key) {
-    return j.at(key).get<float>();
+/// Each vehicle's garage stats, by name, from the garage's own values.
+void readStats(Table& t) {
+    try {
+        const engine::ValueFile menu(t.statsFile);
+        for (const ValueNode& vehicle : menu.root().at("vehicles").list())
+            t.stats[vehicle.get<std::string>("name")] = vehicle.at("stats").read<Stats>();
+    } catch (const engine::ValueFault& e) {
+        t.stats.clear();
+        engine::Log::error(std::string(e.what()) + "; every vehicle drives alike");
+    }
 }
 
 Table read() {
-    Table t;
-    auto text = engine::readAsset(kFile);
     try {
-        if (!text) throw std::runtime_error("cannot be read");
-        const json j = json::parse(*text);
-        const json& s = j.at("stats");
-        t.fallback = {num(s.at("fallback"), "speed"), num(s.at("fallback"), "acceleration"),
-                      num(s.at("fallback"), "brake")};
-        t.speedBase = num(j.at("topSpeed"), "base");
-        t.speedPerPoint = num(j.at("topSpeed"), "perPoint");
-        t.pullPerPoint = num(j.at("pull"), "perPoint");
-        t.brakeBase = num(j.at("braking"), "base");
-        t.brakePerPoint = num(j.at("braking"), "perPoint");
-        Tuning& u = t.shared;
-        u.reverseSpeed = num(j.at("reverse"), "topSpeed");
-        u.reverseShare = num(j.at("reverse"), "pullShare");
-        u.coastBraking = num(j.at("coast"), "braking");
-        u.holdBelow = num(j.at("coast"), "holdBelow");
-        u.holdBraking = num(j.at("coast"), "holdBraking");
-        u.lock = num(j.at("steering"), "lock");
-        u.lockAtTopSpeed = num(j.at("steering"), "lockAtTopSpeed");
-        u.steerRate = num(j.at("steering"), "degreesPerSecond");
-        u.narrowUntil = num(j.at("steering"), "narrowsUntil");
-        u.keysIn = num(j.at("steering"), "keysLeanPerSecond");
-        u.keysOut = num(j.at("steering"), "keysReturnPerSecond");
-        const std::string drive = j.at("drive").get<std::string>();
-        if (drive != "rear" && drive != "all") throw std::runtime_error("drive is rear or all");
-        u.allWheelDrive = drive == "all";
-        const json& w = j.at("wheels");
-        u.stiffness = num(w, "stiffness");
-        u.compressionDamping = num(w, "compressionDamping");
-        u.relaxationDamping = num(w, "relaxationDamping");
-        u.frictionSlip = num(w, "frictionSlip");
-        u.rollInfluence = num(w, "rollInfluence");
-        const json& susp = j.at("suspension");
-        u.restBase = num(susp, "base");
-        u.restPerMetre = num(susp, "perMetre");
-        u.travelShare = num(susp, "travelShare");
+        const engine::ValueFile file(kFile);
+        Table t = file.root().read<Table>();
+        const Tuning& u = t.shared;
         if (u.stiffness <= 0 || u.restBase <= 0 || u.lock <= 0 || u.keysIn <= 0 || u.keysOut <= 0 ||
             u.narrowUntil <= 0)
-            throw std::runtime_error(
-                "stiffness, suspension base, lock, narrowing and the keys' lean and return are "
+            file.root().fault(
+                "needs stiffness, suspension base, lock, narrowing and the keys' lean and return "
                 "above 0");
-
-        const std::string statsFile = s.at("file").get<std::string>();
-        if (auto menu = engine::readAsset(statsFile)) {
-            const json m = json::parse(*menu);
-            for (const auto& v : m.at("vehicles")) {
-                const json& st = v.at("stats");
-                t.stats[v.at("name").get<std::string>()] = {
-                    num(st, "speed"), num(st, "acceleration"), num(st, "brake")};
-            }
-        } else {
-            engine::Log::error("assets/" + std::string(kFile) + ": the garage stats in assets/" +
-                               statsFile + " cannot be read; every vehicle drives alike");
-        }
-    } catch (const std::exception& e) {
-        engine::Log::error("assets/" + std::string(kFile) + ": " + e.what() +
-                           "; the vehicles drive with the built-in tuning");
+        readStats(t);
+        return t;
+    } catch (const engine::ValueFault& e) {
+        engine::Log::error(std::string(e.what()) + "; the vehicles drive with the built-in tuning");
+        return Table{};
     }
-    return t;
 }
 
 const Table& table() {

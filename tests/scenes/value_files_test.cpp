@@ -228,6 +228,8 @@ TEST_F(ValueFiles, AnUnknownOrAWrongKeyIsNamedWithItsFileInEveryValueFile) {
     const std::string level = "assets/levels/level03.json: ";
     const std::string menu = "assets/menu/main_menu.json: ";
     const std::string quick = "assets/level_select/scene.json: ";
+    const std::string parts = "assets/vehicle/moving_parts.json: ";
+    const std::string promo = "assets/promo/promo.json: ";
     const struct {
         const char* file;
         std::function<void(json&)> damage;
@@ -260,6 +262,15 @@ TEST_F(ValueFiles, AnUnknownOrAWrongKeyIsNamedWithItsFileInEveryValueFile) {
         {"level_select/scene.json", [](json& j) { j["tractors"][1]["scale"] = "big"; }, 3,
          quick + "tractors[1].scale is not a number (\"big\"); the level menu cannot be built",
          false},
+        {"vehicle/moving_parts.json", [](json& j) { j["gameplay"]["lift"]["sped"] = 1; }, 2,
+         parts + "gameplay.lift.sped is not a value this file can set; it is left out", true},
+        {"vehicle/moving_parts.json", [](json& j) { j["gameplay"]["lift"]["speed"] = "fast"; }, 2,
+         parts + "gameplay.lift.speed is not a number (\"fast\"); no moving parts", true},
+        {"promo/promo.json", [](json& j) { j["moreApps"]["staticItems"][0]["AppIcn"] = "x"; }, 1,
+         promo + "moreApps.staticItems[0].AppIcn is not a value this file can set; it is left out",
+         true},
+        {"promo/promo.json", [](json& j) { j["nativeAds"]["logOn"] = "no"; }, 1,
+         promo + "nativeAds.logOn is not true or false (\"no\"); the default is used", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
