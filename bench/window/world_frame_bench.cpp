@@ -3,6 +3,9 @@
 // frame run, drawn and swapped as the game does it. Reports the main
 // thread's CPU time per frame (p50, p99), the wall time per frame, and the
 // most draw calls and triangles any frame sent (budget: 150 and 200,000).
+// The same level in a world of 16 times its content (bench/support/growth.h)
+// shows what the renderer pays for scenery that is there but does not move
+// (budget: 150 draw calls, 6 ms of main-thread CPU at p99).
 //
 // Mesa's llvmpipe rasterises on worker threads; their time is not the main
 // thread's, and on a phone the GPU does that work, so the CPU figure is the
@@ -15,6 +18,7 @@
 
 #include "app/window_ads.h"
 #include "bench/support/driver.h"
+#include "bench/support/growth.h"
 #include "bench/support/samples.h"
 #include "bench/support/world.h"
 #include "engine/window/screen.h"
@@ -28,7 +32,9 @@ double threadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void BM_WindowFrame_CargoRain(benchmark::State& state) {
+/// Plays level 12 in the window with `units` units of content (1: the level
+/// as it is) and reports the frame's cost.
+void playInWindow(benchmark::State& state, int units) {
     const int frames = bench::sized(1200, 20);
     std::unique_ptr<engine::window::Window> window;
     std::unique_ptr<engine::window::Screen> screen;
@@ -47,7 +53,11 @@ void BM_WindowFrame_CargoRain(benchmark::State& state) {
     {
         bench::World w;
         w.boot(1);
-        w.startLevel(12, true);
+        const auto start = [&] {
+            w.startLevel(bench::kGrowthLevel, true);
+            if (units > 1) bench::growWorld(w.engine(), units);
+        };
+        start();
         bench::Driver driver(w.engine());
         bench::Samples cpu(static_cast<std::size_t>(frames)),
             wall(static_cast<std::size_t>(frames));
@@ -67,7 +77,7 @@ void BM_WindowFrame_CargoRain(benchmark::State& state) {
             for (int k = 0; k < frames; ++k) {
                 if (!w.playing()) {
                     state.PauseTiming();
-                    w.startLevel(12, true);
+                    start();
                     driver.restart();
                     state.ResumeTiming();
                 }
@@ -85,9 +95,19 @@ void BM_WindowFrame_CargoRain(benchmark::State& state) {
         state.counters["draw_calls_mean"] = drawCallSum / frames;
         state.counters["triangles_max"] = static_cast<double>(triangles);
         state.counters["distance_m"] = driver.distance();
+        state.counters["units"] = units;
     }
     screen->removeOverlay(&ads);
 }
+
+void BM_WindowFrame_CargoRain(benchmark::State& state) {
+    playInWindow(state, 1);
+}
 BENCHMARK(BM_WindowFrame_CargoRain)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WindowFrame_Grown(benchmark::State& state) {
+    playInWindow(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_WindowFrame_Grown)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
