@@ -37,6 +37,9 @@ constexpr int kShadowTexels = 1024;
 constexpr float kShadowMetres = 60.0f, kShadowAhead = 18.0f;
 /// The texture unit the shadow map stays bound to.
 constexpr int kShadowUnit = 6;
+/// The mesh program's per-instance attributes: model matrix columns at 4-7,
+/// normal matrix columns at 8-10, the road stretch at 11.
+constexpr GLuint kInstanceFirst = 4, kInstanceEnd = 12;
 
 struct Frustum {
     glm::vec4 planes[6];
@@ -93,6 +96,7 @@ SceneRenderer::SceneRenderer() {
     glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &rainVao_);
     glGenBuffers(1, &rainVbo_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(rainVao_);
     glBindBuffer(GL_ARRAY_BUFFER, rainVbo_);
     glEnableVertexAttribArray(0);
@@ -126,12 +130,11 @@ SceneRenderer::SceneRenderer() {
         Log::error(std::string("No sun shadows: ") + e.what());
     }
     const GLuint p = meshProgram_;
-    meshUniforms_ = {loc(p, "uModel"),           loc(p, "uNormalMat"), loc(p, "uColor"),
-                     loc(p, "uUvScale"),         loc(p, "uUvOffset"),  loc(p, "uWorldUV"),
-                     loc(p, "uStretchV"),        loc(p, "uEmissive"),  loc(p, "uEmission"),
-                     loc(p, "uWater"),           loc(p, "uLayers"),    loc(p, "uTile2"),
-                     loc(p, "uWorldTile"),       loc(p, "uMetallic"),  loc(p, "uRoughness"),
-                     loc(p, "uSurfaceEmission"), loc(p, "uMaps"),      loc(p, "uSrgbColors")};
+    meshUniforms_ = {loc(p, "uColor"),           loc(p, "uUvScale"),  loc(p, "uUvOffset"),
+                     loc(p, "uWorldUV"),         loc(p, "uEmissive"), loc(p, "uEmission"),
+                     loc(p, "uWater"),           loc(p, "uLayers"),   loc(p, "uTile2"),
+                     loc(p, "uWorldTile"),       loc(p, "uMetallic"), loc(p, "uRoughness"),
+                     loc(p, "uSurfaceEmission"), loc(p, "uMaps"),     loc(p, "uSrgbColors")};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -143,6 +146,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &rainVao_);
     glDeleteBuffers(1, &rainVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteTextures(1, &white_);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(skyProgram_);
@@ -178,6 +182,11 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const MeshData& mesh) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
                           reinterpret_cast<void*>(offsetof(V, color)));
+    // The per-instance columns; drawItems points them at each draw's copies.
+    for (GLuint a = kInstanceFirst; a < kInstanceEnd; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     return meshes_[&mesh] = g;  // meshes are cached for the process, so the key stays valid
 }
@@ -235,7 +244,10 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    for (const auto& it : list.opaque) drawItem(it, 1, st);
+    std::size_t terrains = 0;
+    for (auto* t : Engine::current().all<Terrain>()) terrains += t->isActiveAndEnabled() ? 1 : 0;
+    beginInstances(list.opaque.size() + list.translucent.size() + terrains);
+    drawRuns(list.opaque, st);
     drawTerrains(st);
 
     glEnable(GL_BLEND);
@@ -295,9 +307,12 @@ void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, Dra
             (mesh->translucent ? list.translucent : list.opaque).push_back(it);
         }
     }
-    // Fewer state changes: group by mesh and material.
+    // Copies of one part side by side, so each run is one draw; and fewer
+    // state changes between runs.
     std::sort(list.opaque.begin(), list.opaque.end(), [](const Item& a, const Item& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.first != b.first) return a.first < b.first;
+        return a.material < b.material;
     });
     std::sort(list.translucent.begin(), list.translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -362,20 +377,66 @@ void SceneRenderer::setLamps() {
     }
 }
 
-void SceneRenderer::drawItem(const Item& it, int layers, FrameStats& st) {
+void SceneRenderer::beginInstances(std::size_t count) {
+    static_assert(sizeof(Instance) == 26 * sizeof(float),
+                  "the instance attributes assume tightly packed columns");
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    instanceRoom_ = std::max<std::size_t>(count, 1);
+    // A fresh store each frame: the last frame's draws may still read the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceRoom_ * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    instanceNext_ = 0;
+}
+
+void SceneRenderer::drawRuns(const std::vector<Item>& items, FrameStats& st) {
+    for (std::size_t k = 0; k < items.size();) {
+        const Item& a = items[k];
+        std::size_t n = 1;
+        while (k + n < items.size()) {
+            const Item& b = items[k + n];
+            if (b.mesh != a.mesh || b.first != a.first || b.count != a.count ||
+                b.material != a.material)
+                break;
+            ++n;
+        }
+        drawItems(&a, n, 1, st);
+        k += n;
+    }
+}
+
+void SceneRenderer::drawItems(const Item* items, std::size_t n, int layers, FrameStats& st) {
     const MeshUniforms& u = meshUniforms_;
+    const Item& it = items[0];
     const GpuMesh& g = upload(*it.mesh);
     glBindVertexArray(g.vao);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-    glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(nm));
+    instances_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        const glm::mat4& model = items[k].model;
+        instances_.push_back({model, glm::transpose(glm::inverse(glm::mat3(model))),
+                              it.mesh->stretchV ? items[k].stretchV : 1.0f});
+    }
+    if (instanceNext_ + n > instanceRoom_) beginInstances(std::max(n, 2 * instanceRoom_));
+    const std::size_t base = instanceNext_ * sizeof(Instance);
+    instanceNext_ += n;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(base),
+                    static_cast<GLsizeiptr>(n * sizeof(Instance)), instances_.data());
+    const auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kInstanceFirst + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kInstanceFirst + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+    glVertexAttribPointer(kInstanceFirst + 7, 1, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, stretchV)));
     const Material* m = it.material;
     const glm::vec4 colour = m ? glm::vec4(linearFromSrgb(m->color), 1) : glm::vec4(1);
     glUniform4fv(u.color, 1, glm::value_ptr(colour));
     glUniform2fv(u.uvScale, 1, glm::value_ptr(m ? m->mainTextureScale : glm::vec2(1)));
     glUniform2fv(u.uvOffset, 1, glm::value_ptr(m ? m->mainTextureOffset : glm::vec2(0)));
     glUniform1i(u.worldUV, it.mesh->worldUV ? 1 : 0);
-    glUniform1f(u.stretchV, it.mesh->stretchV ? it.stretchV : 1.0f);
     glUniform1i(u.emissive, it.mesh->emissive ? 1 : 0);
     glUniform3fv(u.emission, 1, glm::value_ptr(m ? linearFromSrgb(m->emission) : glm::vec3(0)));
     glUniform1i(u.srgbColors, it.mesh->linearColors ? 0 : 1);
@@ -385,11 +446,12 @@ void SceneRenderer::drawItem(const Item& it, int layers, FrameStats& st) {
     glActiveTexture(GL_TEXTURE0);
     GLuint tex = m && m->mainTexture ? textures_.get(m->mainTexture->picture) : 0;
     glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-    glDrawElements(
+    glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
+        reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)),
+        static_cast<GLsizei>(n));
     ++st.drawCalls;
-    st.triangles += it.count / 3;
+    st.triangles += it.count / 3 * n;
 }
 
 void SceneRenderer::drawShadows(const DrawList& list, const Camera& cam, const Environment& env,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -53,10 +54,16 @@ class SceneRenderer {
     struct DrawList;
     /// Where the mesh program's per-draw uniforms live, looked up once.
     struct MeshUniforms {
-        GLint model, normal, color, uvScale, uvOffset, worldUV, stretchV, emissive, emission, water,
-            layers, tile2, worldTile;
+        GLint color, uvScale, uvOffset, worldUV, emissive, emission, water, layers, tile2,
+            worldTile;
         // A model part's surface, and whether the mesh's colours are sRGB.
         GLint metallic, roughness, surfaceEmission, maps, srgbColors;
+    };
+    /// What differs between copies of one mesh part drawn in one call.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+        float stretchV;
     };
     const GpuMesh& upload(const MeshData& mesh);
     void clearTarget(const Camera* cam, const Environment& env, glm::ivec2 viewport,
@@ -71,7 +78,14 @@ class SceneRenderer {
     /// Draws the opaque casters into the sun's shadow map round the view.
     void drawShadows(const DrawList& list, const Camera& cam, const Environment& env,
                      glm::ivec2 viewport, FrameStats& st);
-    void drawItem(const Item& it, int layers, FrameStats& st);
+    /// Room for `count` instances this frame (the stream starts over).
+    void beginInstances(std::size_t count);
+    /// Draws `n` items that share mesh, part and material in one call; the
+    /// first item's material and mesh flags hold for all of them.
+    void drawItems(const Item* items, std::size_t n, int layers, FrameStats& st);
+    void drawItem(const Item& it, int layers, FrameStats& st) { drawItems(&it, 1, layers, st); }
+    /// Opaque items, each run of copies of one part as one draw.
+    void drawRuns(const std::vector<Item>& items, FrameStats& st);
     /// Sets the part's metallic-roughness surface and binds its maps.
     void setSurface(const Item& it);
     void drawTerrains(FrameStats& st);
@@ -79,6 +93,9 @@ class SceneRenderer {
 
     GLuint meshProgram_ = 0, skyProgram_ = 0, rainProgram_ = 0;
     GLuint skyVao_ = 0, rainVao_ = 0, rainVbo_ = 0;
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceRoom_ = 0, instanceNext_ = 0;  // in instances, this frame
+    std::vector<Instance> instances_;                  // one draw's, kept to reuse its memory
     GLuint white_ = 0;
     MeshUniforms meshUniforms_{};
     std::map<const MeshData*, GpuMesh> meshes_;

@@ -8,14 +8,15 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: copies of one mesh part are drawn in one call.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
+layout(location = 11) in float aStretchV;  // multiplies v (roads: length over width)
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
 uniform int uWorldUV;      // 0 mesh uvs, 1 world x-z / uWorldTile
 uniform float uWorldTile;
-uniform float uStretchV;   // multiplies v (roads: length over width)
 uniform int uSrgbColors;   // 1: the mesh's colours are sRGB (built in code), made linear here
 uniform mat4 uShadowLookup;  // world to the sun's shadow map
 out vec3 vNormal;
@@ -25,11 +26,11 @@ out vec4 vColor;
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vShadow = uShadowLookup * world;
-    vNormal = normalize(uNormalMat * aNormal);
-    vec2 uv = uWorldUV == 1 ? world.xz / uWorldTile : vec2(aUv.x, aUv.y * uStretchV);
+    vNormal = normalize(aNormalMat * aNormal);
+    vec2 uv = uWorldUV == 1 ? world.xz / uWorldTile : vec2(aUv.x, aUv.y * aStretchV);
     vUv = uv * uUvScale + uUvOffset;
     // A model's own maps keep glTF's v, which counts down from the picture's top row.
     vMapUv = vec2(aUv.x, 1.0 - aUv.y);
