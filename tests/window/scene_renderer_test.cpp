@@ -125,3 +125,22 @@ TEST_F(SceneRendererTest, CopiesOfAPartShareADrawAndEachStandsWhereItsObjectIs) 
 }
 
 }  // namespace
+
+// The sky is drawn after the opaque world, behind it: it fills what nothing
+// covers and never paints over a mesh, near or at the far end of the view.
+TEST_F(SceneRendererTest, SkyFillsOnlyWhatNothingCovers) {
+    camera_->clear = engine::Camera::Clear::Sky;
+    const auto red = paint({1, 0, 0});
+    box({-2, 0, 0}, red, 1, 0);
+    box({300, 0, 940}, red, 100, 0);  // its face 900 m away, near the far plane
+    std::shared_ptr<engine::Picture> picture;
+    const auto st = draw(&picture);
+    EXPECT_EQ(st.drawCalls, 2);  // the boxes' one run, the sky
+    for (glm::vec3 at : {glm::vec3(-2, 0, 0), glm::vec3(300, 0, 940)}) {
+        const glm::vec3 seen = window_test::colourAt(*picture, onScreen(at));
+        EXPECT_GT(seen.r, 0.2f) << "the sky covers the box at " << at.z << " m";
+        EXPECT_LT(seen.b, 0.05f) << "the sky covers the box at " << at.z << " m";
+    }
+    const glm::vec3 corner = window_test::colourAt(*picture, {4, kSize.y - 4.0f});
+    EXPECT_GT(corner.b, 0.3f) << "no sky where nothing stands";
+}

@@ -227,8 +227,12 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     const Environment& env = envp ? *envp : defaults;
     Camera* cam = Camera::active();
 
-    clearTarget(cam, env, viewport, st);
-    if (!cam || !Engine::exists()) return st;
+    const bool sky = !cam || cam->clear == Camera::Clear::Sky;
+    clearTarget(cam, viewport);
+    if (!cam || !Engine::exists()) {
+        if (sky) drawSky(cam, env, viewport, st);
+        return st;
+    }
 
     const float aspect = static_cast<float>(viewport.x) / std::max(1, viewport.y);
     const glm::mat4 viewProj = cam->projection(aspect) * cam->view();
@@ -249,6 +253,16 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     beginInstances(list.opaque.size() + list.translucent.size() + terrains);
     drawRuns(list.opaque, st);
     drawTerrains(st);
+    if (sky) {
+        // Behind everything, after everything opaque: the sky is shaded only
+        // where nothing covers it (software GL pays for every pixel shaded).
+        glDisable(GL_CULL_FACE);
+        glDepthRangef(1, 1);
+        drawSky(cam, env, viewport, st);
+        glDepthRangef(0, 1);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(meshProgram_);
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -263,8 +277,7 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     return st;
 }
 
-void SceneRenderer::clearTarget(const Camera* cam, const Environment& env, glm::ivec2 viewport,
-                                FrameStats& st) {
+void SceneRenderer::clearTarget(const Camera* cam, glm::ivec2 viewport) {
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -274,8 +287,7 @@ void SceneRenderer::clearTarget(const Camera* cam, const Environment& env, glm::
         glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(cam, env, viewport, st);
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel left
     }
 }
 

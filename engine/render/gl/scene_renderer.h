@@ -66,8 +66,7 @@ class SceneRenderer {
         float stretchV;
     };
     const GpuMesh& upload(const MeshData& mesh);
-    void clearTarget(const Camera* cam, const Environment& env, glm::ivec2 viewport,
-                     FrameStats& st);
+    void clearTarget(const Camera* cam, glm::ivec2 viewport);
     void drawSky(const Camera* cam, const Environment& env, glm::ivec2 viewport, FrameStats& st);
     /// The visible mesh parts of the scene's renderers, opaque ones grouped
     /// by mesh and material, translucent ones far to near.
