@@ -24,13 +24,11 @@ class RealLevel : public ::testing::Test {
     void SetUp() override {
         engine::Prefs::close();  // a fresh install in memory
         platform::ads::resetLocalAds();
-        engine::DriveControls::clearAll();
         scenes::registerAll(e);
         platform::vehicle::installBulletVehicles(e);
         e.loadSceneNow(0);  // the splash: the ad service every later scene relies on
     }
     void TearDown() override {
-        engine::DriveControls::clearAll();
         platform::vehicle::setVehiclePackage(nullptr);
         engine::Prefs::close();
     }
