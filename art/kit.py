@@ -223,8 +223,8 @@ def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True, open_ins
         world = obj.matrix_world
         rot = world.to_3x3().inverted().transposed()
         values = []
-        for v in me.vertices:
-            n = (rot @ v.normal).normalized()
+        for v, normal in zip(me.vertices, _vertex_normals(me)):
+            n = (rot @ normal).normalized()
             p = world @ v.co + n * 0.004
             # An orthonormal frame around the normal.
             t = n.orthogonal().normalized()
@@ -242,6 +242,36 @@ def bake_ao(objects, rays=24, distance=0.6, strength=0.75, ground=True, open_ins
         for v, ao in zip(attr.data, values):
             v.color = (ao, ao, ao, 1.0)
         me.color_attributes.active_color = attr
+
+
+def _vertex_normals(me):
+    """Each vertex's normal, its faces' normals weighted by the angle at that
+    corner, summed face by face in index order. Blender's own vertex normals
+    are summed on several threads in whatever order they finish, so their
+    last bits change from run to run, and a ray grazing an edge then flips
+    between open and blocked: the same model baked a shade different."""
+    sums = [[0.0, 0.0, 0.0] for _ in me.vertices]
+    co = [v.co for v in me.vertices]
+    for poly in me.polygons:
+        ring = poly.vertices
+        fn = poly.normal
+        count = len(ring)
+        for k in range(count):
+            here = co[ring[k]]
+            e1 = co[ring[k - 1]] - here
+            e2 = co[ring[(k + 1) % count]] - here
+            if e1.length == 0 or e2.length == 0:
+                continue
+            w = e1.angle(e2)
+            s = sums[ring[k]]
+            s[0] += fn.x * w
+            s[1] += fn.y * w
+            s[2] += fn.z * w
+    out = []
+    for v, s in zip(me.vertices, sums):
+        n = Vector(s)
+        out.append(n.normalized() if n.length > 0 else v.normal.copy())
+    return out
 
 
 def _blocks(hit, ray, open_inside):
