@@ -40,11 +40,15 @@ def _canonical(obj):
     bmesh.ops.remove_doubles(bm, verts=bm.verts, dist=1e-6)
     verts = sorted(bm.verts, key=lambda v: (round(v.co.x, 5), round(v.co.y, 5), round(v.co.z, 5)))
     order = {v: i for i, v in enumerate(verts)}
+    # The cutters carry no material, and the solver gives the faces they
+    # leave whatever index it finds in its memory (another slot's number
+    # once other models were built in the session): they are the body's.
+    slots = max(len(me.materials), 1)
     faces = []
     for f in bm.faces:
         idx = [order[v] for v in f.verts]
         k = idx.index(min(idx))
-        faces.append((idx[k:] + idx[:k], f.material_index))
+        faces.append((idx[k:] + idx[:k], f.material_index if f.material_index < slots else 0))
     faces.sort()
     out = bmesh.new()
     made = [out.verts.new(v.co) for v in verts]
