@@ -26,6 +26,7 @@
 #include "scenes/unplayable.h"
 #include "scenes/widget_kit.h"
 #include "vehicle/anim_control.h"
+#include "vehicle/orbit_cam.h"
 #include "vehicle/tractor_up_down.h"
 
 namespace scenes {
@@ -124,6 +125,25 @@ void Builder::build() {
     fitLamps();
     moving_parts::placeInGameplay(s_, vehicles_);
     fitLever();
+    fitTowView();
+}
+
+void Builder::fitTowView() {
+    if (!towLevel()) return;
+    // From above, the camera circles a point a quarter of the way back to
+    // the car in tow and stands a fifth farther off: the car is in the
+    // picture with the vehicle, above the readout, and the arrow ahead of
+    // the vehicle stays clear of the clock.
+    constexpr float kTowardTheCar = 0.25f, kFartherOff = 1.2f;
+    for (GameObject* car : vehicles_) {
+        if (!car) continue;
+        GameObject* middle = marker("TrainMiddle", car, {v_.towAt * kTowardTheCar, glm::vec3(0)});
+        for (engine::Transform* t : car->transform().children())
+            if (auto* orbit = t->gameObject().getComponent<OrbitCam>()) {
+                orbit->target = middle;
+                orbit->distance *= kFartherOff;
+            }
+    }
 }
 
 void Builder::fitLever() {

@@ -248,6 +248,8 @@ class Builder {
     /// The lift lever (placed with the moving parts) shows only where there
     /// is on-site work, and never over a panel.
     void fitLever();
+    /// With a car in tow, the orbiting camera frames the vehicle and the car.
+    void fitTowView();
     engine::GameObject* widget(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                                glm::vec2 size);
     engine::GameObject* stretch(const std::string& name, engine::GameObject* parent, float dim = 0);

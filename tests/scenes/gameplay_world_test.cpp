@@ -138,29 +138,38 @@ TEST_F(GameplayWorld, FromEveryCameraTheArrowPointsAtTheTargetWithAReadableLengt
     }
 }
 
-TEST_F(GameplayWorld, WithACarInTowTheChaseCameraShowsAllOfItAboveTheSpeedReadout) {
-    for (int level : {1, 7, 13}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        GamePlay& gp = play(level);
-        const engine::Camera& cam = chase(gp);
-        GameObject* tow = gp.JoinCars[static_cast<std::size_t>((level - 1) / 2)];
-        ASSERT_TRUE(tow->activeInHierarchy());
-        GameObject* readout = e.find("SpeedReadout");
-        ASSERT_NE(readout, nullptr);
-        const float readoutTop = engine::ui::screenRect(*readout, engine::ui::ReferenceSize).max.y /
-                                     engine::ui::ReferenceSize.y -
-                                 0.5f;
-        auto mesh = engine::buildMesh(tow->getComponent<engine::Renderer>()->mesh);
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
-                                  corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
-                                  corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
-            const OnScreen p = project(cam, tow->transform().transformPoint(local));
-            ASSERT_TRUE(p.ahead);
-            EXPECT_GT(p.at.y, readoutTop + 0.02f) << "corner " << corner << " under the readout";
-            EXPECT_LT(std::abs(p.at.x), 0.25f) << "corner " << corner << " off the middle";
+TEST_F(GameplayWorld, WithACarInTowTheCamerasShowAllOfItAboveTheSpeedReadout) {
+    // The chase camera, and the one from above that orbits the vehicle
+    // (the third of the camera button's cycle).
+    for (int view : {0, 2})
+        for (int level : {1, 7, 13}) {
+            SCOPED_TRACE("level " + std::to_string(level) + (view ? ", from above" : ", chase"));
+            GamePlay& gp = play(level);
+            for (int k = 0; k < view; ++k) gp.CameraChange();
+            frames(1);
+            GameObject* shown = view ? gp.Camera2 : gp.DriveCamera;
+            ASSERT_TRUE(shown->activeInHierarchy());
+            const engine::Camera& cam = *shown->getComponent<engine::Camera>();
+            GameObject* tow = gp.JoinCars[static_cast<std::size_t>((level - 1) / 2)];
+            ASSERT_TRUE(tow->activeInHierarchy());
+            GameObject* readout = e.find("SpeedReadout");
+            ASSERT_NE(readout, nullptr);
+            const float readoutTop =
+                engine::ui::screenRect(*readout, engine::ui::ReferenceSize).max.y /
+                    engine::ui::ReferenceSize.y -
+                0.5f;
+            auto mesh = engine::buildMesh(tow->getComponent<engine::Renderer>()->mesh);
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
+                                      corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                      corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
+                const OnScreen p = project(cam, tow->transform().transformPoint(local));
+                ASSERT_TRUE(p.ahead);
+                EXPECT_GT(p.at.y, readoutTop + 0.02f)
+                    << "corner " << corner << " under the readout";
+                EXPECT_LT(std::abs(p.at.x), 0.25f) << "corner " << corner << " off the middle";
+            }
         }
-    }
 }
 
 TEST_F(GameplayWorld, TheChaseCameraShowsTheRoadAheadOverTheVehicle) {
