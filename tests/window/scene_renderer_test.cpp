@@ -3,6 +3,7 @@
 // out what the camera cannot see.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -143,4 +144,21 @@ TEST_F(SceneRendererTest, SkyFillsOnlyWhatNothingCovers) {
     }
     const glm::vec3 corner = window_test::colourAt(*picture, {4, kSize.y - 4.0f});
     EXPECT_GT(corner.b, 0.3f) << "no sky where nothing stands";
+}
+
+// The sun's shadow pass draws the copies of a part in one call too.
+TEST_F(SceneRendererTest, TheShadowPassDrawsCopiesInOneCall) {
+    setenv("TRACTOR_SHADOWS", "1", 1);
+    renderer_ = std::make_unique<engine::gl::SceneRenderer>();
+    unsetenv("TRACTOR_SHADOWS");
+    const auto red = paint({1, 0, 0});
+    for (int k = 0; k < 5; ++k) box({-4.0f + 2.0f * k, 0, 0}, red, 1, 0);
+    std::shared_ptr<engine::Picture> picture;
+    const auto st = draw(&picture);
+    const auto mesh = engine::buildMesh(engine::meshes::Box);
+    int parts = 0;
+    for (const auto& p : mesh->parts) parts += p.count > 0 ? 1 : 0;
+    EXPECT_EQ(st.drawCalls, 2 * parts);  // a run in the shadow map, a run lit
+    for (int k = 0; k < 5; ++k)
+        EXPECT_GT(window_test::colourAt(*picture, onScreen({-4.0f + 2.0f * k, 0, 0})).r, 0.2f);
 }

@@ -240,6 +240,10 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
 
     DrawList list;
     gatherItems(viewProj, camPos, list);
+    std::size_t terrains = 0;
+    for (auto* t : Engine::current().all<Terrain>()) terrains += t->isActiveAndEnabled() ? 1 : 0;
+    // The shadow pass streams the opaque copies once more.
+    beginInstances(2 * list.opaque.size() + list.translucent.size() + terrains);
     if (shadows()) drawShadows(list, *cam, env, viewport, st);
     setFrameUniforms(*cam, env, viewProj, seconds);
     setLamps();
@@ -248,9 +252,6 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    std::size_t terrains = 0;
-    for (auto* t : Engine::current().all<Terrain>()) terrains += t->isActiveAndEnabled() ? 1 : 0;
-    beginInstances(list.opaque.size() + list.translucent.size() + terrains);
     drawRuns(list.opaque, st);
     drawTerrains(st);
     if (sky) {
@@ -400,32 +401,28 @@ void SceneRenderer::beginInstances(std::size_t count) {
     instanceNext_ = 0;
 }
 
+std::size_t SceneRenderer::runLength(const Item* items, std::size_t n) {
+    std::size_t k = 1;
+    while (k < n && items[k].mesh == items[0].mesh && items[k].first == items[0].first &&
+           items[k].count == items[0].count && items[k].material == items[0].material)
+        ++k;
+    return k;
+}
+
 void SceneRenderer::drawRuns(const std::vector<Item>& items, FrameStats& st) {
     for (std::size_t k = 0; k < items.size();) {
-        const Item& a = items[k];
-        std::size_t n = 1;
-        while (k + n < items.size()) {
-            const Item& b = items[k + n];
-            if (b.mesh != a.mesh || b.first != a.first || b.count != a.count ||
-                b.material != a.material)
-                break;
-            ++n;
-        }
-        drawItems(&a, n, 1, st);
+        const std::size_t n = runLength(&items[k], items.size() - k);
+        drawItems(&items[k], n, 1, st);
         k += n;
     }
 }
 
-void SceneRenderer::drawItems(const Item* items, std::size_t n, int layers, FrameStats& st) {
-    const MeshUniforms& u = meshUniforms_;
-    const Item& it = items[0];
-    const GpuMesh& g = upload(*it.mesh);
-    glBindVertexArray(g.vao);
+void SceneRenderer::streamInstances(const Item* items, std::size_t n) {
     instances_.clear();
     for (std::size_t k = 0; k < n; ++k) {
         const glm::mat4& model = items[k].model;
         instances_.push_back({model, glm::transpose(glm::inverse(glm::mat3(model))),
-                              it.mesh->stretchV ? items[k].stretchV : 1.0f});
+                              items[0].mesh->stretchV ? items[k].stretchV : 1.0f});
     }
     if (instanceNext_ + n > instanceRoom_) beginInstances(std::max(n, 2 * instanceRoom_));
     const std::size_t base = instanceNext_ * sizeof(Instance);
@@ -443,6 +440,14 @@ void SceneRenderer::drawItems(const Item* items, std::size_t n, int layers, Fram
                               at(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
     glVertexAttribPointer(kInstanceFirst + 7, 1, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(Instance, stretchV)));
+}
+
+void SceneRenderer::drawItems(const Item* items, std::size_t n, int layers, FrameStats& st) {
+    const MeshUniforms& u = meshUniforms_;
+    const Item& it = items[0];
+    const GpuMesh& g = upload(*it.mesh);
+    glBindVertexArray(g.vao);
+    streamInstances(items, n);
     const Material* m = it.material;
     const glm::vec4 colour = m ? glm::vec4(linearFromSrgb(m->color), 1) : glm::vec4(1);
     glUniform4fv(u.color, 1, glm::value_ptr(colour));
@@ -476,15 +481,22 @@ void SceneRenderer::drawShadows(const DrawList& list, const Camera& cam, const E
     shadow_->fit(cam.transform().position() + ahead, env.sunDirection);
     shadow_->begin();
     // Markers (rings, bays, arrows) glow and cast nothing; the ground only takes shadows.
-    for (const Item& it : list.opaque) {
-        if (it.mesh->emissive || !it.castsShadow) continue;
+    casters_.clear();
+    for (const Item& it : list.opaque)
+        if (!it.mesh->emissive && it.castsShadow) casters_.push_back(it);
+    // Copies of one part, one draw, as in the lit pass.
+    for (std::size_t k = 0; k < casters_.size();) {
+        const Item& it = casters_[k];
+        const std::size_t n = runLength(&it, casters_.size() - k);
         const GpuMesh& g = upload(*it.mesh);
         glBindVertexArray(g.vao);
-        shadow_->setModel(it.model);
-        glDrawElements(
+        streamInstances(&it, n);
+        glDrawElementsInstanced(
             GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)));
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(it.first) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(n));
         ++st.drawCalls;
+        k += n;
     }
     shadow_->end(screen, viewport);
 }

@@ -85,6 +85,12 @@ class SceneRenderer {
     void drawItem(const Item& it, int layers, FrameStats& st) { drawItems(&it, 1, layers, st); }
     /// Opaque items, each run of copies of one part as one draw.
     void drawRuns(const std::vector<Item>& items, FrameStats& st);
+    /// How many of the `n` items from `items` on are copies of the first
+    /// (mesh, part and material), so one draw takes them.
+    static std::size_t runLength(const Item* items, std::size_t n);
+    /// Writes the items' instances into this frame's stream and points the
+    /// bound mesh's instance attributes at them.
+    void streamInstances(const Item* items, std::size_t n);
     /// Sets the part's metallic-roughness surface and binds its maps.
     void setSurface(const Item& it);
     void drawTerrains(FrameStats& st);
@@ -94,7 +100,9 @@ class SceneRenderer {
     GLuint skyVao_ = 0, rainVao_ = 0, rainVbo_ = 0;
     GLuint instanceVbo_ = 0;
     std::size_t instanceRoom_ = 0, instanceNext_ = 0;  // in instances, this frame
-    std::vector<Instance> instances_;                  // one draw's, kept to reuse its memory
+    std::vector<Instance> instances_;
+    std::vector<Item> casters_;  // the shadow pass's, kept to reuse its memory                  //
+                                 // one draw's, kept to reuse its memory
     GLuint white_ = 0;
     MeshUniforms meshUniforms_{};
     std::map<const MeshData*, GpuMesh> meshes_;

@@ -230,9 +230,9 @@ void main() {
 // The sun's shadow map: depth only.
 inline constexpr const char* depthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;  // per instance, as in the mesh program
 uniform mat4 uLightViewProj;
-uniform mat4 uModel;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 inline constexpr const char* depthFragment = R"(#version 300 es

@@ -39,7 +39,6 @@ glm::mat4 sunViewProj(glm::vec3 focus, glm::vec3 sunDirection, float metres, int
 ShadowMap::ShadowMap(int texels, float metres) : texels_(texels), metres_(metres) {
     program_ = program(shaders::depthVertex, shaders::depthFragment);
     uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
-    uModel_ = glGetUniformLocation(program_, "uModel");
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, texels_, texels_, 0, GL_DEPTH_COMPONENT,
@@ -94,10 +93,6 @@ void ShadowMap::begin() {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_CULL_FACE);
-}
-
-void ShadowMap::setModel(const glm::mat4& model) {
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
 }
 
 void ShadowMap::end(GLint screenFramebuffer, glm::ivec2 viewport) {

@@ -30,9 +30,9 @@ class ShadowMap {
     glm::mat4 lookup() const;
 
     /// Binds the map as the target and the depth program; the caller draws
-    /// casters with setModel() per mesh, then end() restores the screen.
+    /// casters (their model matrices per instance at attribute 4, as the
+    /// mesh program takes them), then end() restores the screen.
     void begin();
-    void setModel(const glm::mat4& model);
     void end(GLint screenFramebuffer, glm::ivec2 viewport);
     GLuint texture() const { return depth_; }
 
@@ -40,7 +40,7 @@ class ShadowMap {
     int texels_;
     float metres_;
     GLuint fbo_ = 0, depth_ = 0, program_ = 0;
-    GLint uLightViewProj_ = -1, uModel_ = -1;
+    GLint uLightViewProj_ = -1;
     glm::mat4 viewProj_{1};
 };
 
