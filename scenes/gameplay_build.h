@@ -93,6 +93,16 @@ struct Level {
     void fields(engine::FieldVisitor& v);
 };
 
+/// Trees on the skyline: billboards scattered in a ring round the levels,
+/// beyond where any level reaches, so the land does not end bare.
+struct TreeLine {
+    int trees = 0;
+    float from = 200, to = 420;         // metres from the middle of the world
+    glm::vec2 height{9, 16};            // metres, smallest and largest
+    std::vector<std::string> textures;  // one billboard kind each
+    void fields(engine::FieldVisitor& v);
+};
+
 /// The look of one time of day (the stored "Time" picks one).
 struct TimeOfDay {
     glm::vec3 sunDirection{0, -1, 0}, sunColor{1};
@@ -155,6 +165,7 @@ struct Values {
     std::vector<std::string> terrainLayers;
     float roadWidth = 8;
     int rainParticles = 2500;
+    TreeLine treeLine;
     engine::Overcast rainLook;          // how rain greys the hour
     std::vector<TimeOfDay> timesOfDay;  // by stored "Time"; a value outside them is noon
     int noon = 0;                       // the entry for a "Time" outside the list
@@ -204,6 +215,7 @@ class Builder {
   private:
     // World (gameplay_world.cpp).
     void buildEnvironment();
+    void buildTreeLine();
     void buildLevels();
     void buildLevel(engine::GameObject* root, const Level& level);
     /// The road, `roadLift` above the terrain, and the stops along it.

@@ -123,6 +123,11 @@ void check(const ValueNode& j, const Values& v) {
     if (!(v.cargoMass > 0)) j.at("cargoMass").fault("is above 0");
     if (v.timesOfDay.empty() || v.noon < 0 || v.noon >= static_cast<int>(v.timesOfDay.size()))
         j.at("timesOfDay").fault("needs its looks and an otherwise among them");
+    const TreeLine& t = v.treeLine;
+    if (j.has("treeLine") && (t.trees < 0 || !(t.from < t.to) || !(t.height.x > 0) ||
+                              t.height.x > t.height.y || t.textures.empty()))
+        j.at("treeLine")
+            .fault("needs a count, a ring (from below to), heights above 0 and its billboards");
 }
 
 /// The range the garage's sliders give the saved suspension; the menu's file
@@ -222,6 +227,14 @@ void Level::fields(FieldVisitor& v) {
     v.optional("objects", objects);
 }
 
+void TreeLine::fields(FieldVisitor& v) {
+    v("trees", trees);
+    v("from", from);
+    v("to", to);
+    v("height", height);
+    v.visit("textures", textureNames(textures));
+}
+
 void TimeOfDay::fields(FieldVisitor& v) {
     v("sunDirection", sunDirection);
     v.visit("sunRgb", engine::rgb255(sunColor));
@@ -318,6 +331,7 @@ void Values::fields(FieldVisitor& v) {
                 r("maxParticles", rainParticles);
                 r("overcast", rainLook);
             }));
+    v.optional("treeLine", treeLine);
     v.visit("timesOfDay", group([this](FieldVisitor& t) {
                 t("looks", timesOfDay);
                 t("otherwise", noon);

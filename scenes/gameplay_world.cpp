@@ -215,12 +215,59 @@ void Builder::buildEnvironment() {
     layers->Terrainn = terrain;
     for (const auto& name : v_.terrainLayers) layers->tex2.push_back(engine::textures::get(name));
 
+    buildTreeLine();
+
     rain_ = s_.create("Rain");
     rain_->addComponent<engine::ParticleRain>()->maxParticles = v_.rainParticles;
     rain_->addComponent<RainSky>()->look = v_.rainLook;
     rain_->setActive(false);
 
     cpSource_ = s_.create("CheckpointSound")->addComponent<engine::AudioSource>();
+}
+
+void Builder::buildTreeLine() {
+    const TreeLine& t = v_.treeLine;
+    if (t.trees <= 0 || t.textures.empty()) return;
+    // Each tree two crossed billboards, each drawn from both sides; part k
+    // holds the trees of billboard k. Scattered by a hash of their number,
+    // so every level (and every run) has the same skyline and the game's own
+    // random numbers are left alone.
+    auto hash = [](std::uint32_t i, std::uint32_t salt) {
+        std::uint32_t h = i * 2654435761u ^ salt * 2246822519u;
+        h = (h ^ (h >> 15)) * 2246822519u;
+        h ^= h >> 13;
+        return static_cast<float>(h & 0xffffff) / 16777216.0f;
+    };
+    engine::MeshBuilder b;
+    const int kinds = static_cast<int>(t.textures.size());
+    for (int kind = 0; kind < kinds; ++kind) {
+        b.part(kind);
+        for (int i = kind; i < t.trees; i += kinds) {
+            const auto n = static_cast<std::uint32_t>(i);
+            const float angle = hash(n, 1) * 6.2831853f;
+            // Even over the ring's area, not bunched at its inner edge.
+            const float r2 = t.from * t.from + hash(n, 2) * (t.to * t.to - t.from * t.from);
+            const glm::vec3 at(std::cos(angle) * std::sqrt(r2), 0, std::sin(angle) * std::sqrt(r2));
+            const float h = t.height.x + hash(n, 3) * (t.height.y - t.height.x);
+            const float turn = hash(n, 4) * 3.14159265f;
+            for (float extra : {0.0f, 1.5707963f}) {
+                const glm::vec3 side =
+                    glm::vec3(std::cos(turn + extra), 0, std::sin(turn + extra)) * (h * 0.5f);
+                const glm::vec3 up(0, h, 0);
+                b.quad(at - side, at + side, at + side + up, at - side + up);
+                b.quad(at + side, at - side, at - side + up, at + side + up);
+            }
+        }
+    }
+    engine::MeshData m = b.finish();
+    // Lit as foliage under the open sky, whichever way a billboard faces.
+    for (auto& v : m.vertices) v.normal = {0, 1, 0};
+    m.cutout = true;
+    engine::defineMesh("tree_line", std::move(m));
+    auto* trees = kit::meshObject(s_, "TreeLine", nullptr, "tree_line", {0, 0, 0}, glm::vec3(1));
+    auto* look = trees->getComponent<engine::Renderer>();
+    for (const auto& name : t.textures) look->materials.push_back(material(name, {1, 1, 1}, name));
+    look->castShadows = false;  // beyond the shadows' reach, and billboards would cast squares
 }
 
 const TimeOfDay& Builder::timeOfDay() const {

@@ -40,6 +40,7 @@ struct MeshData {
     bool translucent = false;  ///< drawn after opaque meshes, blended (water, beams of light)
     bool water = false;        ///< moving ripples and the sky's reflection
     bool emissive = false;     ///< not shaded by the sun (glowing markers)
+    bool cutout = false;       ///< its pictures' clear parts are holes (billboards)
     /// Vertex colours are linear light (glTF's); built-in colours are sRGB, as picked by eye.
     bool linearColors = false;
     glm::vec3 boundsMin{0}, boundsMax{0};

@@ -87,6 +87,31 @@ OnScreen project(const engine::Camera& cam, glm::vec3 world) {
     return {glm::vec2(c.x / c.w * kAspect, c.y / c.w) * 0.5f, c.w > 0};
 }
 
+TEST_F(GameplayWorld, TheSkylineTreesStandBeyondEveryLevel) {
+    play(1);
+    GameObject* line = e.find("TreeLine");
+    ASSERT_NE(line, nullptr);
+    auto* look = line->getComponent<engine::Renderer>();
+    ASSERT_NE(look, nullptr);
+    auto mesh = engine::buildMesh(look->mesh);
+    ASSERT_TRUE(mesh);
+    EXPECT_TRUE(mesh->cutout);
+    EXPECT_GT(mesh->triangleCount(), 1000u);
+    ASSERT_EQ(mesh->parts.size(), look->materials.size()) << "a billboard for every part";
+    float nearest = 1e9f;
+    for (const auto& v : mesh->vertices)
+        nearest = std::min(nearest, glm::length(ground(v.position)));
+    // Nothing of any level (its ground, road, props, people) reaches them.
+    float farthest = 0;
+    for (int level = 0; level < kLevels; ++level)
+        eachBelow(levelRoot(level), [&](GameObject& o) {
+            if (o.getComponent<engine::Renderer>())
+                farthest = std::max(farthest, glm::length(ground(o.transform().position())));
+        });
+    EXPECT_GT(farthest, 50);
+    EXPECT_GT(nearest, farthest + 20) << "a skyline tree stands inside a level";
+}
+
 TEST_F(GameplayWorld, FromEveryCameraTheArrowPointsAtTheTargetWithAReadableLength) {
     // A plain level and one with a car in tow, whose chase camera stands farther back.
     for (int level : {2, 1}) {

@@ -134,7 +134,8 @@ SceneRenderer::SceneRenderer() {
                      loc(p, "uWorldUV"),         loc(p, "uEmissive"), loc(p, "uEmission"),
                      loc(p, "uWater"),           loc(p, "uLayers"),   loc(p, "uTile2"),
                      loc(p, "uWorldTile"),       loc(p, "uMetallic"), loc(p, "uRoughness"),
-                     loc(p, "uSurfaceEmission"), loc(p, "uMaps"),     loc(p, "uSrgbColors")};
+                     loc(p, "uSurfaceEmission"), loc(p, "uMaps"),     loc(p, "uSrgbColors"),
+                     loc(p, "uCutout")};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -457,6 +458,7 @@ void SceneRenderer::drawItems(const Item* items, std::size_t n, int layers, Fram
     glUniform1i(u.emissive, it.mesh->emissive ? 1 : 0);
     glUniform3fv(u.emission, 1, glm::value_ptr(m ? linearFromSrgb(m->emission) : glm::vec3(0)));
     glUniform1i(u.srgbColors, it.mesh->linearColors ? 0 : 1);
+    glUniform1i(u.cutout, it.mesh->cutout ? 1 : 0);
     setSurface(it);
     glUniform1i(u.water, it.mesh->water ? 1 : 0);
     glUniform1i(u.layers, layers);

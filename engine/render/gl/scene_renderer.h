@@ -57,7 +57,7 @@ class SceneRenderer {
         GLint color, uvScale, uvOffset, worldUV, emissive, emission, water, layers, tile2,
             worldTile;
         // A model part's surface, and whether the mesh's colours are sRGB.
-        GLint metallic, roughness, surfaceEmission, maps, srgbColors;
+        GLint metallic, roughness, surfaceEmission, maps, srgbColors, cutout;
     };
     /// What differs between copies of one mesh part drawn in one call.
     struct Instance {

@@ -83,6 +83,7 @@ uniform sampler2D uBaseMap;
 uniform sampler2D uMrMap;
 uniform sampler2D uNormalMap;
 uniform sampler2D uEmissiveMap;
+uniform int uCutout;       // 1: a billboard, whose clear texels are holes
 uniform int uShadows;      // 1: the sun's shadow map is drawn this frame
 uniform highp sampler2DShadow uShadowMap;
 // Spot lamps (headlights): position, direction, colour times intensity, range, cos of the cone.
@@ -156,6 +157,10 @@ void main() {
     }
     if ((uMaps & 1) != 0) tex *= texture(uBaseMap, vMapUv);
     vec4 base = tex * uColor * vColor;
+    if (uCutout == 1) {
+        if (base.a < 0.5) discard;
+        base.a = 1.0;
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     if ((uMaps & 4) != 0) n = mapNormal(n);
