@@ -25,6 +25,7 @@
 #include "platform/ads/local_ads.h"
 #include "scenes/scenes.h"
 #include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
@@ -81,31 +82,8 @@ bool ancestorOf(const GameObject* a, const GameObject* b) {
     return false;
 }
 
-class ScreenLayout : public ::testing::Test {
+class ScreenLayout : public window_test::GameScreen {
   protected:
-    void SetUp() override {
-        std::string why;
-        if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::Prefs::close();  // a fresh install
-        platform::ads::resetLocalAds();
-        engine::window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window_ = std::make_unique<engine::window::Window>(o);
-        screen_ = std::make_unique<engine::window::Screen>(*window_);
-        painter_ = std::make_unique<engine::gl::UiPainter>();
-        scenes::registerAll(e_);
-        e_.loadSceneNow(0);  // the splash starts the services the others use
-        frames(200);
-    }
-    void TearDown() override {
-        engine::ui::setSafeInsets({});
-        engine::Prefs::close();
-    }
-
-    void frames(int n) {
-        for (int k = 0; k < n; ++k) e_.frame(1.0 / 60.0);
-    }
     void load(int scene) {
         e_.loadSceneNow(scene);
         frames(5);
@@ -171,9 +149,8 @@ class ScreenLayout : public ::testing::Test {
             for (std::size_t i = 0; i < all.size(); ++i) {
                 GameObject* x = all[i].o;
                 const Rect a = drawnRect(*x, sh.screen);
-                EXPECT_TRUE(inside(a, safe)) << state << " at " << sh.name << ": " << x->name
-                                             << " " << str(a) << " leaves the safe area "
-                                             << str(safe);
+                EXPECT_TRUE(inside(a, safe)) << state << " at " << sh.name << ": " << x->name << " "
+                                             << str(a) << " leaves the safe area " << str(safe);
                 for (std::size_t j = i + 1; j < all.size(); ++j) {
                     GameObject* y = all[j].o;  // drawn after x
                     if (ancestorOf(x, y) || ancestorOf(y, x)) continue;
@@ -186,8 +163,8 @@ class ScreenLayout : public ::testing::Test {
                         continue;
                     const Rect b = drawnRect(*y, sh.screen);
                     EXPECT_FALSE(overlap(a, b))
-                        << state << " at " << sh.name << ": " << x->name << " " << str(a)
-                        << " and " << y->name << " " << str(b) << " overlap";
+                        << state << " at " << sh.name << ": " << x->name << " " << str(a) << " and "
+                        << y->name << " " << str(b) << " overlap";
                 }
             }
         }
@@ -239,18 +216,14 @@ class ScreenLayout : public ::testing::Test {
         ASSERT_NE(o, nullptr) << name;
         for (const Shape& sh : kShapes) {
             engine::ui::setSafeInsets(sh.insets);
-            const Rect banner = app::AdScreen::bannerRect("bottom_left", {300, 250}, sh.screen, false);
+            const Rect banner =
+                app::AdScreen::bannerRect("bottom_left", {300, 250}, sh.screen, false);
             const Rect r = drawnRect(*o, sh.screen);
             EXPECT_FALSE(overlap(r, banner)) << name << " " << str(r) << " at " << sh.name
                                              << " is under the banner " << str(banner);
         }
         engine::ui::setSafeInsets({});
     }
-
-    engine::Engine e_;
-    std::unique_ptr<engine::window::Window> window_;
-    std::unique_ptr<engine::window::Screen> screen_;
-    std::unique_ptr<engine::gl::UiPainter> painter_;
 };
 
 constexpr glm::vec2 TL{0, 1}, T{0.5f, 1}, TR{1, 1}, L{0, 0.5f}, R{1, 0.5f}, BL{0, 0}, B{0.5f, 0},
@@ -259,8 +232,12 @@ constexpr glm::vec2 TL{0, 1}, T{0.5f, 1}, TR{1, 1}, L{0, 0.5f}, R{1, 0.5f}, BL{0
 TEST_F(ScreenLayout, TheMainMenuAndGarageKeepToTheirCornersAndClearOfEachOther) {
     ASSERT_EQ(e_.sceneIndex(), 1);
     MianMenu& m = *MianMenu::ins.get();
-    for (auto [name, at] : {std::pair{"MainCoins", TL}, {"Title", T}, {"PlayButton", B},
-                            {"SettingsButton", BL}, {"QuitButton", BR}, {"FeaturedAppBtn", TR},
+    for (auto [name, at] : {std::pair{"MainCoins", TL},
+                            {"Title", T},
+                            {"PlayButton", B},
+                            {"SettingsButton", BL},
+                            {"QuitButton", BR},
+                            {"FeaturedAppBtn", TR},
                             {"MoreAppsBtn", BR}})
         expectPinned(name, at);
     expectTidy("main panel");
@@ -273,8 +250,12 @@ TEST_F(ScreenLayout, TheMainMenuAndGarageKeepToTheirCornersAndClearOfEachOther) 
     engine::Prefs::setInt("TotalCoins", 5000);
     m.OpenGarage_4m_Main();
     frames(2);
-    for (auto [name, at] : {std::pair{"GarageCoins", TL}, {"GarageBack", TR}, {"Stats", L},
-                            {"GaragePlay", BR}, {"CustomizeButton", BR}, {"Price", B}})
+    for (auto [name, at] : {std::pair{"GarageCoins", TL},
+                            {"GarageBack", TR},
+                            {"Stats", L},
+                            {"GaragePlay", BR},
+                            {"CustomizeButton", BR},
+                            {"Price", B}})
         expectPinned(name, at);
     expectTidy("garage");
     m.Next_Vehicle();  // on sale: the price and the buy button
@@ -311,9 +292,15 @@ TEST_F(ScreenLayout, TheHudKeepsTheDrivingControlsInTheirCorners) {
     ASSERT_EQ(e_.sceneIndex(), 2);
     if (auto* ok = e_.find("InstructionOk")) ok->getComponent<engine::Button>()->click();
     frames(2);
-    for (auto [name, at] : {std::pair{"CheckPlate", TL}, {"TimerPlate", T}, {"PauseButton", TR},
-                            {"CameraButton", TR}, {"SteeringWheel", BL}, {"GasButton", BR},
-                            {"BrakeButton", BR}, {"LiftSlider", R}, {"SpeedReadout", B}})
+    for (auto [name, at] : {std::pair{"CheckPlate", TL},
+                            {"TimerPlate", T},
+                            {"PauseButton", TR},
+                            {"CameraButton", TR},
+                            {"SteeringWheel", BL},
+                            {"GasButton", BR},
+                            {"BrakeButton", BR},
+                            {"LiftSlider", R},
+                            {"SpeedReadout", B}})
         expectPinned(name, at);
     expectTidy("checkpoint level");
 
@@ -331,8 +318,8 @@ TEST_F(ScreenLayout, TheHudKeepsTheDrivingControlsInTheirCorners) {
 TEST_F(ScreenLayout, TheAlternateMenuKeepsToItsCorners) {
     load(3);
     ASSERT_EQ(e_.sceneIndex(), 3);
-    for (auto [name, at] : {std::pair{"QuitButton", TR}, {"SoundButton", BL},
-                            {"MoreGamesButton", BR}, {"Title", T}})
+    for (auto [name, at] :
+         {std::pair{"QuitButton", TR}, {"SoundButton", BL}, {"MoreGamesButton", BR}, {"Title", T}})
         expectPinned(name, at);
     expectTidy("main");
     auto* menu = e_.findLive<levelSelection>();

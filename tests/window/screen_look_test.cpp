@@ -26,6 +26,7 @@
 #include "platform/ads/local_ads.h"
 #include "scenes/scenes.h"
 #include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
@@ -52,30 +53,8 @@ float saturation(glm::vec3 c) {
     return hi > 0 ? (hi - lo) / hi : 0;
 }
 
-class ScreenLook : public ::testing::Test {
+class ScreenLook : public window_test::GameScreen {
   protected:
-    void SetUp() override {
-        std::string why;
-        if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::Prefs::close();  // a fresh install
-        platform::ads::resetLocalAds();
-        engine::window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window_ = std::make_unique<engine::window::Window>(o);
-        screen_ = std::make_unique<engine::window::Screen>(*window_);
-        painter_ = std::make_unique<engine::gl::UiPainter>();
-        scenes::registerAll(e_);
-        e_.loadSceneNow(0);  // the splash starts the services the others use
-        frames(200);
-    }
-    void TearDown() override {
-        engine::ui::setSafeInsets({});
-        engine::Prefs::close();
-    }
-    void frames(int n) {
-        for (int k = 0; k < n; ++k) e_.frame(1.0 / 60.0);
-    }
     std::shared_ptr<Picture> draw() {
         engine::window::Offscreen target(kScreen.x, kScreen.y);
         target.bind();
@@ -148,11 +127,6 @@ class ScreenLook : public ::testing::Test {
         }
         return columns ? static_cast<float>(shown) / static_cast<float>(columns) : 0;
     }
-
-    engine::Engine e_;
-    std::unique_ptr<engine::window::Window> window_;
-    std::unique_ptr<engine::window::Screen> screen_;
-    std::unique_ptr<engine::gl::UiPainter> painter_;
 };
 
 TEST_F(ScreenLook, TextsStandOutFromWhatIsBehindThem) {
