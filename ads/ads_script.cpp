@@ -164,40 +164,15 @@ bool AdsScript::applySceneValues(const std::string& jsonText) {
 }
 
 void AdsScript::fields(engine::FieldVisitor& v) {
-    v("instance", instance);
-    v("isTest", isTest);
-    v("EnableADs", EnableADs);
-    v("Req_AppOpen", Req_AppOpen);
-    v("Req_TopAdaptiveBanner", Req_TopAdaptiveBanner);
-    v("Req_TopLeftBanner", Req_TopLeftBanner);
-    v("Req_TopRightBanner", Req_TopRightBanner);
-    v("Req_TopRightLargeBanner", Req_TopRightLargeBanner);
-    v("Req_TopCenterBanner", Req_TopCenterBanner);
-    v("Req_BottomLeftBanner", Req_BottomLeftBanner);
-    v("Req_BottomLeftLargeBanner", Req_BottomLeftLargeBanner);
-    v("Req_BottomRightBanner", Req_BottomRightBanner);
-    v("Req_BottomRightLargeBanner", Req_BottomRightLargeBanner);
-    v("Req_BottomCenterBanner", Req_BottomCenterBanner);
-    v("Req_TopLeftLargeBanner", Req_TopLeftLargeBanner);
-    v("Req_RewardedVideo", Req_RewardedVideo);
-    v("Req_RewardedInterstitial", Req_RewardedInterstitial);
-    v("Req_Alt_Inter", Req_Alt_Inter);
-    v("Req_Alt_Banner", Req_Alt_Banner);
-    v("Req_Alt_Reward", Req_Alt_Reward);
-    v("BannerId", BannerId);
-    v("InterstitialID", InterstitialID);
-    v("HighEcpmInterstitialID", HighEcpmInterstitialID);
-    v("RewardedId", RewardedId);
-    v("RewardedInterstitialID", RewardedInterstitialID);
-    v("AdOpen", AdOpen);
-    v("AltId", AltId);
-    v("MainBannerId", MainBannerId);
-    v("MainInterstitialID", MainInterstitialID);
-    v("MainHighEcpmInterstitialID", MainHighEcpmInterstitialID);
-    v("MainAltId", MainAltId);
-    v("MainRewardedId", MainRewardedId);
-    v("MainRewardedInterstitialID", MainRewardedInterstitialID);
-    v("MainAdOpen", MainAdOpen);
+    TRACTOR_FIELDS(v, instance, isTest, EnableADs, Req_AppOpen, Req_TopAdaptiveBanner,
+                   Req_TopLeftBanner, Req_TopRightBanner, Req_TopRightLargeBanner,
+                   Req_TopCenterBanner, Req_BottomLeftBanner, Req_BottomLeftLargeBanner,
+                   Req_BottomRightBanner, Req_BottomRightLargeBanner, Req_BottomCenterBanner,
+                   Req_TopLeftLargeBanner, Req_RewardedVideo, Req_RewardedInterstitial,
+                   Req_Alt_Inter, Req_Alt_Banner, Req_Alt_Reward, BannerId, InterstitialID,
+                   HighEcpmInterstitialID, RewardedId, RewardedInterstitialID, AdOpen, AltId,
+                   MainBannerId, MainInterstitialID, MainHighEcpmInterstitialID, MainAltId,
+                   MainRewardedId, MainRewardedInterstitialID, MainAdOpen);
     v.visit("TopLeftBanner", handleField(TopLeftBanner));
     v.visit("TopRightBanner", handleField(TopRightBanner));
     v.visit("TopRightLargeBanner", handleField(TopRightLargeBanner));
@@ -213,76 +188,29 @@ void AdsScript::fields(engine::FieldVisitor& v) {
     v.visit("HighEcpm_Interstitial", handleField(HighEcpm_Interstitial));
     v.visit("rewardedAd", handleField(rewardedAd));
     v.visit("_rewardedInterstitialAd", handleField(_rewardedInterstitialAd));
-    v("AltFirst", AltFirst);
-    v("MainBigBanner", MainBigBanner);
-    v("Alt_Inter_Loaded", Alt_Inter_Loaded);
-    v("RewardNumer", RewardNumer);
-    v("_androidAdUnitId", _androidAdUnitId);
-    v("_adUnitId", _adUnitId);
-    v("_androidAdUnitId_Banner", _androidAdUnitId_Banner);
-    v("_adUnitId_Banner", _adUnitId_Banner);
-    v("_androidAdUnitId_RewardedAds", _androidAdUnitId_RewardedAds);
-    v("_adUnitId_RewardedAds", _adUnitId_RewardedAds);
+    TRACTOR_FIELDS(v, AltFirst, MainBigBanner, Alt_Inter_Loaded, RewardNumer, _androidAdUnitId,
+                   _adUnitId, _androidAdUnitId_Banner, _adUnitId_Banner,
+                   _androidAdUnitId_RewardedAds, _adUnitId_RewardedAds);
     v.visit("_consentForm", handleField(_consentForm));
     v.visit("_appOpenAd", handleField(_appOpenAd));
 }
 
 void AdsScript::operations(engine::OperationVisitor& v) {
-    v("LoadAllAds", this, &AdsScript::LoadAllAds);
-    v("InitializeAds", this, &AdsScript::InitializeAds);
-    v("RequestInterstitial", this, &AdsScript::RequestInterstitial);
-    v("RequestHighEcpmInterstitial", this, &AdsScript::RequestHighEcpmInterstitial);
-    v("RequestRewardedVideo", this, &AdsScript::RequestRewardedVideo);
-    v("RequestRewardedInterstitial", this, &AdsScript::RequestRewardedInterstitial);
-    v("RequestAppOpen", this, &AdsScript::RequestAppOpen);
-    v("ShowAppOpenAd", this, &AdsScript::ShowAppOpenAd);
-    v("ShowRewardedVideo", this, &AdsScript::ShowRewardedVideo);
-    v("ShowRewardedInterstitial", this, &AdsScript::ShowRewardedInterstitial);
-    v("DestroyInterstitial", this, &AdsScript::DestroyInterstitial);
-    v("LogResponseInfo", this, &AdsScript::LogResponseInfo);
-    v("ShowInterstitial", this, &AdsScript::ShowInterstitial);
-    v("LevelPlay", this, &AdsScript::LevelPlay);
-    v("LevelComplete", this, &AdsScript::LevelComplete);
-    v("LevelFail", this, &AdsScript::LevelFail);
-    v("LevelPause", this, &AdsScript::LevelPause);
-    v("LoadAd_AltInterstitial", this, &AdsScript::LoadAd_AltInterstitial);
-    v("ShowAd_Alt_Inter", this, &AdsScript::ShowAd_Alt_Inter);
-    v("LoadAd_AltRewardedAds", this, &AdsScript::LoadAd_AltRewardedAds);
-    v("ShowAd_RewardedAds", this, &AdsScript::ShowAd_RewardedAds);
-    v("RequestTopAdaptiveBanner", this, &AdsScript::RequestTopAdaptiveBanner);
-    v("RequestTopLeftBanner", this, &AdsScript::RequestTopLeftBanner);
-    v("RequestTopRightBanner", this, &AdsScript::RequestTopRightBanner);
-    v("RequestTopCenterBanner", this, &AdsScript::RequestTopCenterBanner);
-    v("RequestBottomLeftBanner", this, &AdsScript::RequestBottomLeftBanner);
-    v("RequestBottomRightBanner", this, &AdsScript::RequestBottomRightBanner);
-    v("RequestBottomCenterBanner", this, &AdsScript::RequestBottomCenterBanner);
-    v("RequestTopLeftLargeBanner", this, &AdsScript::RequestTopLeftLargeBanner);
-    v("RequestTopRightLargeBanner", this, &AdsScript::RequestTopRightLargeBanner);
-    v("RequestBottomLeftLargeBanner", this, &AdsScript::RequestBottomLeftLargeBanner);
-    v("RequestBottomRightLargeBanner", this, &AdsScript::RequestBottomRightLargeBanner);
-    v("ShowTopAdaptiveBanner", this, &AdsScript::ShowTopAdaptiveBanner);
-    v("ShowTopLeftBanner", this, &AdsScript::ShowTopLeftBanner);
-    v("ShowTopRighttBanner", this, &AdsScript::ShowTopRighttBanner);
-    v("ShowTopCentertBanner", this, &AdsScript::ShowTopCentertBanner);
-    v("ShowBottomLeftBanner", this, &AdsScript::ShowBottomLeftBanner);
-    v("ShowBottomRighttBanner", this, &AdsScript::ShowBottomRighttBanner);
-    v("ShowBottomCentertBanner", this, &AdsScript::ShowBottomCentertBanner);
-    v("ShowTopLeftLargeBanner", this, &AdsScript::ShowTopLeftLargeBanner);
-    v("ShowTopRightLargeBanner", this, &AdsScript::ShowTopRightLargeBanner);
-    v("ShowBottomLeftLargeBanner", this, &AdsScript::ShowBottomLeftLargeBanner);
-    v("ShowBottomRightLargeBanner", this, &AdsScript::ShowBottomRightLargeBanner);
-    v("HideTopAdaptiveBanner", this, &AdsScript::HideTopAdaptiveBanner);
-    v("HideTopLeftBanner", this, &AdsScript::HideTopLeftBanner);
-    v("HideTopRightBanner", this, &AdsScript::HideTopRightBanner);
-    v("HideTopCenterBanner", this, &AdsScript::HideTopCenterBanner);
-    v("HideBottomLeftBanner", this, &AdsScript::HideBottomLeftBanner);
-    v("HideBottomRightBanner", this, &AdsScript::HideBottomRightBanner);
-    v("HideBottomCenterBanner", this, &AdsScript::HideBottomCenterBanner);
-    v("HideTopLeftLargeBanner", this, &AdsScript::HideTopLeftLargeBanner);
-    v("HideTopRightLargeBanner", this, &AdsScript::HideTopRightLargeBanner);
-    v("HideBottomLeftLargeBanner", this, &AdsScript::HideBottomLeftLargeBanner);
-    v("HideBottomRightLargeBanner", this, &AdsScript::HideBottomRightLargeBanner);
-    v("LoadAd_AltBanner", this, &AdsScript::LoadAd_AltBanner);
-    v("ShowBannerAd", this, &AdsScript::ShowBannerAd);
-    v("HideBannerAd", this, &AdsScript::HideBannerAd);
+    TRACTOR_OPERATIONS(
+        v, AdsScript, LoadAllAds, InitializeAds, RequestInterstitial, RequestHighEcpmInterstitial,
+        RequestRewardedVideo, RequestRewardedInterstitial, RequestAppOpen, ShowAppOpenAd,
+        ShowRewardedVideo, ShowRewardedInterstitial, DestroyInterstitial, LogResponseInfo,
+        ShowInterstitial, LevelPlay, LevelComplete, LevelFail, LevelPause, LoadAd_AltInterstitial,
+        ShowAd_Alt_Inter, LoadAd_AltRewardedAds, ShowAd_RewardedAds, RequestTopAdaptiveBanner,
+        RequestTopLeftBanner, RequestTopRightBanner, RequestTopCenterBanner,
+        RequestBottomLeftBanner, RequestBottomRightBanner, RequestBottomCenterBanner,
+        RequestTopLeftLargeBanner, RequestTopRightLargeBanner, RequestBottomLeftLargeBanner,
+        RequestBottomRightLargeBanner, ShowTopAdaptiveBanner, ShowTopLeftBanner,
+        ShowTopRighttBanner, ShowTopCentertBanner, ShowBottomLeftBanner, ShowBottomRighttBanner,
+        ShowBottomCentertBanner, ShowTopLeftLargeBanner, ShowTopRightLargeBanner,
+        ShowBottomLeftLargeBanner, ShowBottomRightLargeBanner, HideTopAdaptiveBanner,
+        HideTopLeftBanner, HideTopRightBanner, HideTopCenterBanner, HideBottomLeftBanner,
+        HideBottomRightBanner, HideBottomCenterBanner, HideTopLeftLargeBanner,
+        HideTopRightLargeBanner, HideBottomLeftLargeBanner, HideBottomRightLargeBanner,
+        LoadAd_AltBanner, ShowBannerAd, HideBannerAd);
 }

@@ -72,9 +72,7 @@ void CloudSetup::fields(engine::FieldVisitor& v) {
 }
 
 void CloudSetup::operations(engine::OperationVisitor& v) {
-    v("MyLevelEvent", this, &CloudSetup::MyLevelEvent);
-    v("ToggleTokenOnInit", this, &CloudSetup::ToggleTokenOnInit);
-    v("DebugLog", this, &CloudSetup::DebugLog);
+    TRACTOR_OPERATIONS(v, CloudSetup, MyLevelEvent, ToggleTokenOnInit, DebugLog);
 }
 
 // -------------------------------------------------------------- start-up

@@ -237,116 +237,30 @@ void MianMenu::Close_GaragePannel() {
 // ------------------------------------------------------- fields, operations
 
 void MianMenu::fields(engine::FieldVisitor& v) {
-    v("Main_Pannel", Main_Pannel);
-    v("Mode_Pannel", Mode_Pannel);
-    v("Weather_Pannel", Weather_Pannel);
-    v("Time_Pannel", Time_Pannel);
-    v("Setting_Pannel", Setting_Pannel);
-    v("LevelSelection_Pannel", LevelSelection_Pannel);
-    v("Level_Img", Level_Img);
-    v("Garage_Pannel", Garage_Pannel);
-    v("Vehicle_Pannel", Vehicle_Pannel);
-    v("Customize_Pannel", Customize_Pannel);
-    v("Loading_Pannel", Loading_Pannel);
-    v("LeftDrive", LeftDrive);
-    v("RightDrive", RightDrive);
-    v("FullFrameRate", FullFrameRate);
-    v("SaverFrameRate", SaverFrameRate);
-    v("Vehicle1", Vehicle1);
-    v("Vehicle2", Vehicle2);
-    v("Vehicle3", Vehicle3);
-    v("PlayButton", PlayButton);
-    v("Buy2", Buy2);
-    v("Buy3", Buy3);
-    v("Tilt_Btn", Tilt_Btn);
-    v("Arrow_Btn", Arrow_Btn);
-    v("Steer_Btn", Steer_Btn);
-    v("Accleration_Bdry", Accleration_Bdry);
-    v("Speed_Bdry", Speed_Bdry);
-    v("Brake_Bdry", Brake_Bdry);
-    v("Customization_WheelApply", Customization_WheelApply);
-    v("Customization_FlagApply", Customization_FlagApply);
-    v("Buy_WheelOption", Buy_WheelOption);
-    v("Buy_FlagOption", Buy_FlagOption);
-    v("Wheel_Bar", Wheel_Bar);
-    v("Flag_Bar", Flag_Bar);
-    v("Suspension_Bar", Suspension_Bar);
-    v("Levels", Levels);
-    v("Wheel_Buttons", Wheel_Buttons);
-    v("Flag_Buttons", Flag_Buttons);
-    v("TotalCoin", TotalCoin);
-    v("Click_Sound", Click_Sound);
-    v("Sound_Source", Sound_Source);
-    v("SpeedText", SpeedText);
-    v("AccelerationText", AccelerationText);
-    v("BrakeText", BrakeText);
-    v("PriceText", PriceText);
-    v("SoundSlider", SoundSlider);
-    v("FrontSusp_Slider", FrontSusp_Slider);
-    v("RearSusp_Slider", RearSusp_Slider);
-    v("R_Num", R_Num);
-    v("Wheel_Number", Wheel_Number);
-    v("Flag_Number", Flag_Number);
-    v("Vehicle1_Price", Vehicle1_Price);
-    v("Vehicle2_Price", Vehicle2_Price);
-    v("Vehicle3_Price", Vehicle3_Price);
-    v("ins", ins);
-    v("Vehicle", Vehicle);
-    v("Vehicle_Stats", Vehicle_Stats);
+    TRACTOR_FIELDS(
+        v, Main_Pannel, Mode_Pannel, Weather_Pannel, Time_Pannel, Setting_Pannel,
+        LevelSelection_Pannel, Level_Img, Garage_Pannel, Vehicle_Pannel, Customize_Pannel,
+        Loading_Pannel, LeftDrive, RightDrive, FullFrameRate, SaverFrameRate, Vehicle1, Vehicle2,
+        Vehicle3, PlayButton, Buy2, Buy3, Tilt_Btn, Arrow_Btn, Steer_Btn, Accleration_Bdry,
+        Speed_Bdry, Brake_Bdry, Customization_WheelApply, Customization_FlagApply, Buy_WheelOption,
+        Buy_FlagOption, Wheel_Bar, Flag_Bar, Suspension_Bar, Levels, Wheel_Buttons, Flag_Buttons,
+        TotalCoin, Click_Sound, Sound_Source, SpeedText, AccelerationText, BrakeText, PriceText,
+        SoundSlider, FrontSusp_Slider, RearSusp_Slider, R_Num, Wheel_Number, Flag_Number,
+        Vehicle1_Price, Vehicle2_Price, Vehicle3_Price, ins, Vehicle, Vehicle_Stats);
 }
 
 void MianMenu::operations(engine::OperationVisitor& v) {
-    v("Left_Drive", this, &MianMenu::Left_Drive);
-    v("Right_Drive", this, &MianMenu::Right_Drive);
-    v("SetFrameRate", this, &MianMenu::SetFrameRate);
-    v("Steer", this, &MianMenu::Steer);
-    v("Tilt", this, &MianMenu::Tilt);
-    v("Arrow", this, &MianMenu::Arrow);
-    v("SoundSet", this, &MianMenu::SoundSet);
-    v("Update_CoinText", this, &MianMenu::Update_CoinText);
-    v("UpdtaeCoinsTex", this, &MianMenu::UpdtaeCoinsTex);
-    v("Play_Sound", this, &MianMenu::Play_Sound);
-    v("Exit", this, &MianMenu::Exit);
-    v("OpenExit_4m_Main", this, &MianMenu::OpenExit_4m_Main);
-    v("OpenUrl", this, &MianMenu::OpenUrl);
-    v("Show_Ads", this, &MianMenu::Show_Ads);
-    v("Watch_RewardedAD", this, &MianMenu::Watch_RewardedAD);
-    v("OpenSetting_4m_Main", this, &MianMenu::OpenSetting_4m_Main);
-    v("OpenMain_4m_Setting", this, &MianMenu::OpenMain_4m_Setting);
-    v("OpenLevel_4m_Main", this, &MianMenu::OpenLevel_4m_Main);
-    v("BackMain_4m_Level", this, &MianMenu::BackMain_4m_Level);
-    v("OpenMode_4m_Level", this, &MianMenu::OpenMode_4m_Level);
-    v("OpenLevel_4m_TimePannel", this, &MianMenu::OpenLevel_4m_TimePannel);
-    v("OpenTimePannel_4m_WeatherPannel", this, &MianMenu::OpenTimePannel_4m_WeatherPannel);
-    v("OpenMode_4m_Garage", this, &MianMenu::OpenMode_4m_Garage);
-    v("BackLevel_4m_Garage", this, &MianMenu::BackLevel_4m_Garage);
-    v("Close_GaragePannel", this, &MianMenu::Close_GaragePannel);
-    v("Select_Mode", this, &MianMenu::Select_Mode);
-    v("Select_Level", this, &MianMenu::Select_Level);
-    v("SelectTime", this, &MianMenu::SelectTime);
-    v("SelectWeather", this, &MianMenu::SelectWeather);
-    v("PlayGame", this, &MianMenu::PlayGame);
-    v("OpenGarage_4m_Main", this, &MianMenu::OpenGarage_4m_Main);
-    v("OpenGarage_4m_Mode", this, &MianMenu::OpenGarage_4m_Mode);
-    v("Next_Vehicle", this, &MianMenu::Next_Vehicle);
-    v("Back_Vehicle", this, &MianMenu::Back_Vehicle);
-    v("Buy_Vehicle", this, &MianMenu::Buy_Vehicle);
-    v("OpenMain_4m_Garage", this, &MianMenu::OpenMain_4m_Garage);
-    v("Open_CustomizationPannel", this, &MianMenu::Open_CustomizationPannel);
-    v("Open_VehiclePannel", this, &MianMenu::Open_VehiclePannel);
-    v("Open_Option_FWS", this, &MianMenu::Open_Option_FWS);
-    v("Change_Wheel", this, &MianMenu::Change_Wheel);
-    v("Change_Flag", this, &MianMenu::Change_Flag);
-    v("Check_WheelUnlock", this, &MianMenu::Check_WheelUnlock);
-    v("Check_FlagUnlock", this, &MianMenu::Check_FlagUnlock);
-    v("Apply_WheelChange", this, &MianMenu::Apply_WheelChange);
-    v("Apply_FlagChange", this, &MianMenu::Apply_FlagChange);
-    v("Buy_Wheels", this, &MianMenu::Buy_Wheels);
-    v("Buy_Flag", this, &MianMenu::Buy_Flag);
-    v("WatchVideo_BuyWheels", this, &MianMenu::WatchVideo_BuyWheels);
-    v("WatchVideo_BuyFlag", this, &MianMenu::WatchVideo_BuyFlag);
-    v("Unlock_Video_Wheels", this, &MianMenu::Unlock_Video_Wheels);
-    v("Unlock_Video_Flag", this, &MianMenu::Unlock_Video_Flag);
-    v("SetFrontSuspensionDistancesBySlider", this, &MianMenu::SetFrontSuspensionDistancesBySlider);
-    v("SetRearSuspensionDistancesBySlider", this, &MianMenu::SetRearSuspensionDistancesBySlider);
+    TRACTOR_OPERATIONS(v, MianMenu, Left_Drive, Right_Drive, SetFrameRate, Steer, Tilt, Arrow,
+                       SoundSet, Update_CoinText, UpdtaeCoinsTex, Play_Sound, Exit,
+                       OpenExit_4m_Main, OpenUrl, Show_Ads, Watch_RewardedAD, OpenSetting_4m_Main,
+                       OpenMain_4m_Setting, OpenLevel_4m_Main, BackMain_4m_Level, OpenMode_4m_Level,
+                       OpenLevel_4m_TimePannel, OpenTimePannel_4m_WeatherPannel, OpenMode_4m_Garage,
+                       BackLevel_4m_Garage, Close_GaragePannel, Select_Mode, Select_Level,
+                       SelectTime, SelectWeather, PlayGame, OpenGarage_4m_Main, OpenGarage_4m_Mode,
+                       Next_Vehicle, Back_Vehicle, Buy_Vehicle, OpenMain_4m_Garage,
+                       Open_CustomizationPannel, Open_VehiclePannel, Open_Option_FWS, Change_Wheel,
+                       Change_Flag, Check_WheelUnlock, Check_FlagUnlock, Apply_WheelChange,
+                       Apply_FlagChange, Buy_Wheels, Buy_Flag, WatchVideo_BuyWheels,
+                       WatchVideo_BuyFlag, Unlock_Video_Wheels, Unlock_Video_Flag,
+                       SetFrontSuspensionDistancesBySlider, SetRearSuspensionDistancesBySlider);
 }

@@ -18,11 +18,7 @@ class MianMenu : public engine::Component, public RewardReceiver {
     /// numbers divided by 100.
     struct VehicleStats {
         int Speed = 0, Acceleration = 0, Brake = 0;
-        void fields(engine::FieldVisitor& v) {
-            v("Speed", Speed);
-            v("Acceleration", Acceleration);
-            v("Brake", Brake);
-        }
+        void fields(engine::FieldVisitor& v) { TRACTOR_FIELDS(v, Speed, Acceleration, Brake); }
     };
 
     // Scene-set fields, in the order the scene lists them ---------------------

@@ -51,8 +51,7 @@ void CargoWatch::FixedUpdate() {
 }
 
 void CargoWatch::fields(engine::FieldVisitor& v) {
-    v("slipAt", slipAt);
-    v("dropBelow", dropBelow);
+    TRACTOR_FIELDS(v, slipAt, dropBelow);
 }
 
 void CargoWarning::Update() {

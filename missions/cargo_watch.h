@@ -45,7 +45,7 @@ class CargoWarning : public engine::Component {
   public:
     std::string message = "CARGO SLIPPING!";
     void Update() override;
-    void fields(engine::FieldVisitor& v) override { v("message", message); }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, message); }
 
   private:
     std::string empty_;

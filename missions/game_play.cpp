@@ -210,39 +210,15 @@ engine::Sequence GamePlay::Failed() {
 }
 
 void GamePlay::fields(engine::FieldVisitor& v) {
-    v("LevelCompletePanel", LevelCompletePanel);
-    v("GameOverPanel", GameOverPanel);
-    v("NextBtn", NextBtn);
-    v("InstructionPanel", InstructionPanel);
-    v("TimerText", TimerText);
-    v("CheckText", CheckText);
-    v("InsText", InsText);
-    v("JoinCars", JoinCars);
+    TRACTOR_FIELDS(v, LevelCompletePanel, GameOverPanel, NextBtn, InstructionPanel, TimerText,
+                   CheckText, InsText, JoinCars);
     routeFields(v);
-    v("ster", ster);
-    v("tillt", tillt);
-    v("DriveCamera", DriveCamera);
-    v("Camera1", Camera1);
-    v("Camera2", Camera2);
-    v("cam", cam);
-    v("time", time);
-    v("TruckSetPos", TruckSetPos);
-    v("join1", join1);
-    v("join2", join2);
-    v("CameraView", CameraView);
-    v("CpSound", CpSound);
-    v("Source", Source);
-    v("ArrowOn", ArrowOn);
-    v("fail", fail);
-    v("StopCo", StopCo);
+    TRACTOR_FIELDS(v, ster, tillt, DriveCamera, Camera1, Camera2, cam, time, TruckSetPos, join1,
+                   join2, CameraView, CpSound, Source, ArrowOn, fail, StopCo);
     reasonFields(v);
 }
 
 void GamePlay::operations(engine::OperationVisitor& v) {
-    v("InstExit", this, &GamePlay::InstExit);
-    v("CameraChange", this, &GamePlay::CameraChange);
-    v("Steer", this, &GamePlay::Steer);
-    v("Tilt", this, &GamePlay::Tilt);
-    v("OnLevelComplete", this, &GamePlay::OnLevelComplete);
-    v("OnGameOver", this, &GamePlay::OnGameOver);
+    TRACTOR_OPERATIONS(v, GamePlay, InstExit, CameraChange, Steer, Tilt, OnLevelComplete,
+                       OnGameOver);
 }

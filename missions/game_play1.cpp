@@ -170,30 +170,13 @@ engine::Sequence GamePlay1::Failed() {
 }
 
 void GamePlay1::fields(engine::FieldVisitor& v) {
-    v("LevelCompletePanel", LevelCompletePanel);
-    v("LevelFailPanel", LevelFailPanel);
-    v("NextBtn", NextBtn);
-    v("TimerText", TimerText);
-    v("CheckText", CheckText);
+    TRACTOR_FIELDS(v, LevelCompletePanel, LevelFailPanel, NextBtn, TimerText, CheckText);
     routeFields(v);
-    v("CpSound", CpSound);
-    v("Source", Source);
-    v("ArrowOn", ArrowOn);
-    v("isTest", isTest);
-    v("LevelNumber", LevelNumber);
-    v("LoadADs", LoadADs);
-    v("Rain", Rain);
-    v("Cargo", Cargo);
-    v("fail", fail);
-    v("ins", ins);
-    v("StopCo", StopCo);
-    v("CargoFail", CargoFail);
+    TRACTOR_FIELDS(v, CpSound, Source, ArrowOn, isTest, LevelNumber, LoadADs, Rain, Cargo, fail,
+                   ins, StopCo, CargoFail);
     reasonFields(v);
 }
 
 void GamePlay1::operations(engine::OperationVisitor& v) {
-    v("OnGameOver", this, &GamePlay1::OnGameOver);
-    v("OnLevelComplete", this, &GamePlay1::OnLevelComplete);
-    v("OnGameComplete", this, &GamePlay1::OnGameComplete);
-    v("OnCargoDropped", this, &GamePlay1::OnCargoDropped);
+    TRACTOR_OPERATIONS(v, GamePlay1, OnGameOver, OnLevelComplete, OnGameComplete, OnCargoDropped);
 }

@@ -21,6 +21,5 @@ engine::Sequence LevelComplete::Complete() {
 }
 
 void LevelComplete::fields(engine::FieldVisitor& v) {
-    v("CompletePanel", CompletePanel);
-    v("NextBtn", NextBtn);
+    TRACTOR_FIELDS(v, CompletePanel, NextBtn);
 }

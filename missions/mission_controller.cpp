@@ -124,25 +124,10 @@ void MissionController::tellReason(const std::string& reason) {
 }
 
 void MissionController::reasonFields(engine::FieldVisitor& v) {
-    v("ReasonText", ReasonText);
-    v("TimeUpReason", TimeUpReason);
-    v("CargoLostReason", CargoLostReason);
-    v("WaterReason", WaterReason);
-    v("FailedVolumeReason", FailedVolumeReason);
+    TRACTOR_FIELDS(v, ReasonText, TimeUpReason, CargoLostReason, WaterReason, FailedVolumeReason);
 }
 
 void MissionController::routeFields(engine::FieldVisitor& v) {
-    v("Level", Level);
-    v("LevelTime", LevelTime);
-    v("SetLevelTime", SetLevelTime);
-    v("LevelCheck", LevelCheck);
-    v("PlayerStartingPoint", PlayerStartingPoint);
-    v("CheckPoint", CheckPoint);
-    v("i", i);
-    v("TotalCheckPoints", TotalCheckPoints);
-    v("CPs", CPs);
-    v("counter", counter);
-    v("count", count);
-    v("target", target);
-    v("Arrow", Arrow);
+    TRACTOR_FIELDS(v, Level, LevelTime, SetLevelTime, LevelCheck, PlayerStartingPoint, CheckPoint,
+                   i, TotalCheckPoints, CPs, counter, count, target, Arrow);
 }

@@ -49,5 +49,5 @@ engine::Sequence ParkingHitch::Hitch() {
 }
 
 void ParkingHitch::fields(engine::FieldVisitor& v) {
-    v("HitchSeconds", HitchSeconds);
+    TRACTOR_FIELDS(v, HitchSeconds);
 }

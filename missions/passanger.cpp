@@ -23,6 +23,5 @@ void Passanger::OnCollisionEnter(engine::Collision& collision) {
 }
 
 void Passanger::operations(engine::OperationVisitor& v) {
-    v("WalkAnim", this, &Passanger::WalkAnim);
-    v("SetAnim", this, &Passanger::SetAnim);
+    TRACTOR_OPERATIONS(v, Passanger, WalkAnim, SetAnim);
 }

@@ -106,23 +106,10 @@ void PauseGame::OpenUrl(std::string url) {
 }
 
 void PauseGame::fields(engine::FieldVisitor& v) {
-    v("Paused", Paused);
-    v("tillt", tillt);
-    v("ster", ster);
-    v("Both", Both);
-    v("SettingPannel", SettingPannel);
+    TRACTOR_FIELDS(v, Paused, tillt, ster, Both, SettingPannel);
 }
 
 void PauseGame::operations(engine::OperationVisitor& v) {
-    v("Steer", this, &PauseGame::Steer);
-    v("Tilt", this, &PauseGame::Tilt);
-    v("BothWay", this, &PauseGame::BothWay);
-    v("OpenSettingPannel", this, &PauseGame::OpenSettingPannel);
-    v("CloseSettingPannel", this, &PauseGame::CloseSettingPannel);
-    v("PauesGame", this, &PauseGame::PauesGame);
-    v("ResumeGame", this, &PauseGame::ResumeGame);
-    v("RetryGame", this, &PauseGame::RetryGame);
-    v("Home", this, &PauseGame::Home);
-    v("Next", this, &PauseGame::Next);
-    v("OpenUrl", this, &PauseGame::OpenUrl);
+    TRACTOR_OPERATIONS(v, PauseGame, Steer, Tilt, BothWay, OpenSettingPannel, CloseSettingPannel,
+                       PauesGame, ResumeGame, RetryGame, Home, Next, OpenUrl);
 }

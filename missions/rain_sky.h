@@ -9,5 +9,5 @@ class RainSky : public engine::Component {
     engine::Overcast look;  ///< set in the scene (assets/gameplay/scene.json: rain)
 
     void OnEnable() override;
-    void fields(engine::FieldVisitor& v) override { v("look", look); }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, look); }
 };

@@ -36,12 +36,5 @@ void ThirdScript::OnTriggerEnter(engine::Collider& other) {
 }
 
 void ThirdScript::fields(engine::FieldVisitor& v) {
-    v("Buton1", Buton1);
-    v("Buton2", Buton2);
-    v("arrow", arrow);
-    v("CameraOn", CameraOn);
-    v("JoyStick", JoyStick);
-    v("ButonHand", ButonHand);
-    v("target", target);
-    v("flag", flag);
+    TRACTOR_FIELDS(v, Buton1, Buton2, arrow, CameraOn, JoyStick, ButonHand, target, flag);
 }

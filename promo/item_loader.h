@@ -22,8 +22,5 @@ class ItemLoader : public engine::Component {
     std::vector<ItemElement> AndroidApps;
     std::vector<ItemElement> IosApps;
 
-    void fields(engine::FieldVisitor& v) override {
-        v("AndroidApps", AndroidApps);
-        v("IosApps", IosApps);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, AndroidApps, IosApps); }
 };

@@ -15,11 +15,7 @@ class ItemView : public engine::Component {
     engine::Text* appName = nullptr;
     engine::Button* btn = nullptr;
 
-    void fields(engine::FieldVisitor& v) override {
-        v("icon", icon);
-        v("appName", appName);
-        v("btn", btn);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, icon, appName, btn); }
 
     /// Lets engine::instantiate copy rows (their widget references follow the copy).
     static void enableCopies();

@@ -9,8 +9,7 @@ void ItemElement::fields(engine::FieldVisitor& v) {
         throw engine::ValueError("an icon is set by the scene");
     };
     v.visit("AppIcon", icon);
-    v("AppName", AppName);
-    v("AppId", AppId);
+    TRACTOR_FIELDS(v, AppName, AppId);
 }
 
 void MoreAppsHandler::Start() {
@@ -82,14 +81,12 @@ engine::Sequence MoreAppsHandler::updateUI(bool forceReplace) {
 
 void MoreAppsHandler::fields(engine::FieldVisitor& v) {
     constantFields(v);
-    v("logOn", logOn);
-    v("_moreAppsBtn", _moreAppsBtn);
-    v("configFileUrl", configFileUrl);
+    TRACTOR_FIELDS(v, logOn, _moreAppsBtn, configFileUrl);
     v.visit("_currentDesc", promo::descriptorField(_currentDesc));
-    v("_updatesChecked", _updatesChecked);
+    TRACTOR_FIELDS(v, _updatesChecked);
 }
 
 void MoreAppsHandler::operations(engine::OperationVisitor& v) {
     commonOperations(v);
-    v("loadStaticItems", this, &MoreAppsHandler::loadStaticItems);
+    TRACTOR_OPERATIONS(v, MoreAppsHandler, loadStaticItems);
 }

@@ -19,12 +19,9 @@ class MoreAppsScrollController : public engine::Component {
     int ItemCount() { return _itemCount; }
 
     void fields(engine::FieldVisitor& v) override {
-        v("_itemTemplate", _itemTemplate);
-        v("_fitter", _fitter);
-        v("_itemCount", _itemCount);
+        TRACTOR_FIELDS(v, _itemTemplate, _fitter, _itemCount);
     }
     void operations(engine::OperationVisitor& v) override {
-        v("ClearList", this, &MoreAppsScrollController::ClearList);
-        v("ItemCount", this, &MoreAppsScrollController::ItemCount);
+        TRACTOR_OPERATIONS(v, MoreAppsScrollController, ClearList, ItemCount);
     }
 };

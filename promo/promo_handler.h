@@ -247,8 +247,7 @@ class PromoHandler : public engine::Component {
         v.visit("KEY_ANDROID", constantField(KEY_ANDROID));
     }
     void commonOperations(engine::OperationVisitor& v) {
-        v("checkForUpdates", this, &PromoHandler::checkForUpdates);
-        v("loadConfig", this, &PromoHandler::loadConfig);
+        TRACTOR_OPERATIONS(v, PromoHandler, checkForUpdates, loadConfig);
     }
 };
 

@@ -66,15 +66,11 @@ class SingleAppHandler : public PromoHandler<Self, Names> {
     }
 
     /// Fields shared by both single-app handlers, after the constants.
-    void presentationFields(engine::FieldVisitor& v) {
-        v("PromoImage", PromoImage);
-        v("PlayBtn", PlayBtn);
-    }
+    void presentationFields(engine::FieldVisitor& v) { TRACTOR_FIELDS(v, PromoImage, PlayBtn); }
     void stateFields(engine::FieldVisitor& v) {
         v.visit("_currentDesc", descriptorField(this->_currentDesc));
         v("_updatesChecked", Base::_updatesChecked);
-        v("randomNumberofApps", randomNumberofApps);
-        v("id", id);
+        TRACTOR_FIELDS(v, randomNumberofApps, id);
     }
 };
 

@@ -3,19 +3,16 @@
 
 void NativeAdsHandler::fields(engine::FieldVisitor& v) {
     constantFields(v);
-    v("logOn", logOn);
-    v("configFileUrl", configFileUrl);
+    TRACTOR_FIELDS(v, logOn, configFileUrl);
     presentationFields(v);
     stateFields(v);
 }
 
 void SelfCrossPromotionHandler::fields(engine::FieldVisitor& v) {
     constantFields(v);
-    v("logOn", logOn);
-    v("configFileUrl", configFileUrl);
+    TRACTOR_FIELDS(v, logOn, configFileUrl);
     presentationFields(v);
-    v("OkBtn", OkBtn);
-    v("PromoWindow", PromoWindow);
+    TRACTOR_FIELDS(v, OkBtn, PromoWindow);
     stateFields(v);
 }
 

@@ -18,9 +18,7 @@ class BayLight : public engine::Component {
     bool lit() const { return inside_ > 0; }
 
     void fields(engine::FieldVisitor& v) override {
-        v("Target", Target);
-        v("Dim", Dim);
-        v("Lit", Lit);
+        TRACTOR_FIELDS(v, Target, Dim, Lit);
         v("inside", inside_);
     }
 

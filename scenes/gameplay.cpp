@@ -79,11 +79,7 @@ class SteeringForScheme : public engine::Component {
         show(Left, s == ControlScheme::Buttons);
         show(Right, s == ControlScheme::Buttons);
     }
-    void fields(engine::FieldVisitor& v) override {
-        v("Wheel", Wheel);
-        v("Left", Left);
-        v("Right", Right);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, Wheel, Left, Right); }
 
   private:
     static void show(GameObject* o, bool on) {
@@ -106,10 +102,7 @@ class ClearOfPanels : public engine::Component {
         for (GameObject* w : Widgets)
             if (w && w->activeSelf() == panelUp) w->setActive(!panelUp);
     }
-    void fields(engine::FieldVisitor& v) override {
-        v("Widgets", Widgets);
-        v("Panels", Panels);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, Widgets, Panels); }
 };
 }  // namespace
 

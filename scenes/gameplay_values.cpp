@@ -134,10 +134,7 @@ void check(const ValueNode& j, const Values& v) {
 /// owns it. Without it the vehicles keep the shipped range.
 struct Range {
     float min = 0, max = 0;
-    void fields(FieldVisitor& v) {
-        v("min", min);
-        v("max", max);
-    }
+    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, min, max); }
 };
 
 void garageSuspension(Values& v) {
@@ -163,7 +160,7 @@ void Placement::fields(FieldVisitor& v) {
 }
 
 void Thing::fields(FieldVisitor& v) {
-    v("name", name);
+    TRACTOR_FIELDS(v, name);
     v.optional("mesh", meshName(mesh));
     v.optional("tag", tag);
     v.optional("texture", textureName(texture));
@@ -205,22 +202,20 @@ void OnSite::fields(FieldVisitor& v) {
     v.visit("cylinder", groundPoint(cylinder));
     v.visit("check", groundPoint(check));
     v.visit("block", engine::group([this](FieldVisitor& b) { b.visit("at", groundPoint(block)); }));
-    v("camera", camera);
-    v("lift", lift);
+    TRACTOR_FIELDS(v, camera, lift);
 }
 
 void Level::fields(FieldVisitor& v) {
-    v("title", title);
+    TRACTOR_FIELDS(v, title);
     v.visit("controller", readWith([this](const ValueNode& n) {
                 controller = n.as<std::string>();
                 if (controller != "GamePlay" && controller != "GamePlay1")
                     n.fault("is GamePlay or GamePlay1, not " + controller);
             }));
     v.optional("road", road);
-    v("time", time);
-    v("start", start);
+    TRACTOR_FIELDS(v, time, start);
     v.optional("p1", readWith([this](const ValueNode& n) { p1 = groundPointOf(n); }));
-    v("route", route);
+    TRACTOR_FIELDS(v, route);
     v.optional("truckSetPos", engine::readOptional(truckSetPos));
     v.optional("finish", engine::readOptional(finish));
     v.optional("onSite", engine::readOptional(onSite));
@@ -228,17 +223,14 @@ void Level::fields(FieldVisitor& v) {
 }
 
 void TreeLine::fields(FieldVisitor& v) {
-    v("trees", trees);
-    v("from", from);
-    v("to", to);
-    v("height", height);
+    TRACTOR_FIELDS(v, trees, from, to, height);
     v.visit("textures", textureNames(textures));
 }
 
 void TimeOfDay::fields(FieldVisitor& v) {
-    v("sunDirection", sunDirection);
+    TRACTOR_FIELDS(v, sunDirection);
     v.visit("sunRgb", engine::rgb255(sunColor));
-    v("sunIntensity", sunIntensity);
+    TRACTOR_FIELDS(v, sunIntensity);
     v.visit("ambientRgb", engine::rgb255(ambient));
     v.visit("skyRgb", engine::rgb255(sky));
     v.visit("horizonRgb", engine::rgb255(horizon));
@@ -254,7 +246,7 @@ void TimeOfDay::fields(FieldVisitor& v) {
 }
 
 void VehicleModel::fields(FieldVisitor& v) {
-    v("name", name);
+    TRACTOR_FIELDS(v, name);
     v.visit("mesh", meshName(mesh));
     v.visit("paint", textureName(paint));
     v.optional("scale", scale);
@@ -265,7 +257,7 @@ void WheelSet::fields(FieldVisitor& v) {
 }
 
 void CameraSpec::fields(FieldVisitor& v) {
-    v("name", name);
+    TRACTOR_FIELDS(v, name);
     at.fields(v);
     v.optional("depth", depth);
     v.optional("active", active);
@@ -275,11 +267,9 @@ void CameraSpec::fields(FieldVisitor& v) {
 void Values::fields(FieldVisitor& v) {
     using engine::group;
     v("levels", levelFiles);
-    v("vehicles", vehicles);
+    TRACTOR_FIELDS(v, vehicles);
     v.visit("body", group([this](FieldVisitor& b) {
-                b("mass", mass);
-                b("colliderSize", colliderSize);
-                b("colliderCenter", colliderCenter);
+                TRACTOR_FIELDS(b, mass, colliderSize, colliderCenter);
             }));
     v.visit("wheels", group([this](FieldVisitor& w) {
                 w.visit("corners", readWith([this](const ValueNode& n) {
@@ -291,18 +281,14 @@ void Values::fields(FieldVisitor& v) {
                 w("rearScale", rearWheelScale);
                 w("sets", wheelSets);
             }));
-    v("flag", flag);
+    TRACTOR_FIELDS(v, flag);
     v.visit("arrow", group([this](FieldVisitor& a) {
                 arrow.fields(a);
                 a.optional("towingScale", towingArrowScale);
             }));
-    v("guideArrow", guideArrow);
-    v("cameras", cameras);
+    TRACTOR_FIELDS(v, guideArrow, cameras);
     v.visit("hitch", group([this](FieldVisitor& h) {
-                h("join1", join1);
-                h("join2", join2);
-                h("hook", hook);
-                h("hitchSeconds", hitchSeconds);
+                TRACTOR_FIELDS(h, join1, join2, hook, hitchSeconds);
             }));
     v.visit("towCars", group([this](FieldVisitor& t) {
                 t("at", towAt);
@@ -319,9 +305,7 @@ void Values::fields(FieldVisitor& v) {
                 t("twistLimit", towTwistLimit);
             }));
     v.optional("obstacles", meshNames(obstacles));
-    v("cargo", cargo);
-    v("cargoGrip", cargoGrip);
-    v("cargoMass", cargoMass);
+    TRACTOR_FIELDS(v, cargo, cargoGrip, cargoMass);
     v.visit("terrain", group([this](FieldVisitor& t) {
                 t("size", terrainSize);
                 t.visit("layers", textureNames(terrainLayers));

@@ -50,11 +50,7 @@ class ArrowForChase : public engine::Component {
         const glm::vec3 scale = Chase && Chase->activeSelf() ? rest * grow : rest;
         if (transform().localScale() != scale) transform().setLocalScale(scale);
     }
-    void fields(engine::FieldVisitor& v) override {
-        v("Chase", Chase);
-        v("rest", rest);
-        v("grow", grow);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, Chase, rest, grow); }
 };
 
 /// A child this builder made itself, so it is there.

@@ -46,13 +46,12 @@ struct TractorModel {
     float scale = 1;
     std::shared_ptr<const engine::Texture> texture;  // tractors 1 and 2: their fixed paint
     void fields(FieldVisitor& v) {
-        v("name", name);
-        v("material", material);
+        TRACTOR_FIELDS(v, name, material);
         v.visit("mesh", engine::readWith([this](const ValueNode& n) {
                     mesh = n.as<std::string>();
                     if (!engine::meshes::known(mesh)) n.fault("names no mesh (" + mesh + ")");
                 }));
-        v("scale", scale);
+        TRACTOR_FIELDS(v, scale);
         v.optional("texture",
                    engine::readWith([this](const ValueNode& n) { texture = scenes::texture(n); }));
     }
@@ -70,8 +69,7 @@ struct Values {
 
     void fields(FieldVisitor& v) {
         using engine::group;
-        v("title", title);
-        v("loadingText", loadingText);
+        TRACTOR_FIELDS(v, title, loadingText);
         v.visit("links", group([this](FieldVisitor& l) {
                     l("rate", rateLink);
                     l("moreGames", moreGamesLink);
@@ -90,7 +88,7 @@ struct Values {
                     r("min", volumeMin);
                     r("max", volumeMax);
                 }));
-        v("tractors", tractors);
+        TRACTOR_FIELDS(v, tractors);
         v.visit("paints", engine::readWith([this](const ValueNode& n) {
                     for (const ValueNode& p : n.list()) paints.push_back(texture(p));
                 }));

@@ -20,7 +20,7 @@ class LoadingBar : public engine::Component {
         if (auto* img = gameObject().getComponent<engine::Image>())
             img->setFillAmount(seconds > 0 ? std::min(1.0f, elapsed_ / seconds) : 1.0f);
     }
-    void fields(engine::FieldVisitor& v) override { v("seconds", seconds); }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, seconds); }
 
   private:
     float elapsed_ = 0;
@@ -36,12 +36,7 @@ struct SplashValues {
     glm::vec3 background{0.16f, 0.42f, 0.20f};
     glm::vec3 barColor{0.95f, 0.58f, 0.12f};
     void fields(engine::FieldVisitor& v) {
-        v("title", title);
-        v("subtitle", subtitle);
-        v("loadingText", loadingText);
-        v("barSeconds", barSeconds);
-        v("background", background);
-        v("barColor", barColor);
+        TRACTOR_FIELDS(v, title, subtitle, loadingText, barSeconds, background, barColor);
     }
 };
 

@@ -38,33 +38,25 @@ constexpr float kEdge = 24;
 }  // namespace
 
 void VehicleModel::fields(engine::FieldVisitor& v) {
-    v("name", name);
-    v("caption", caption);
-    v("mesh", mesh);
-    v("paint", paint);
-    v("scale", scale);
+    TRACTOR_FIELDS(v, name, caption, mesh, paint, scale);
     v.visit("stats", engine::group([this](engine::FieldVisitor& s) {
-                s("speed", speed);
-                s("acceleration", acceleration);
-                s("brake", brake);
+                TRACTOR_FIELDS(s, speed, acceleration, brake);
             }));
 }
 
 void Choice::fields(engine::FieldVisitor& v) {
-    v("caption", caption);
-    v("value", value);
+    TRACTOR_FIELDS(v, caption, value);
 }
 
 void Item::fields(engine::FieldVisitor& v) {
-    v("caption", caption);
+    TRACTOR_FIELDS(v, caption);
     v.visit("rgb", engine::rgb255(color));
 }
 
 void Values::fields(engine::FieldVisitor& v) {
     using engine::FieldVisitor;
     using engine::group;
-    v("title", title);
-    v("loadingText", loadingText);
+    TRACTOR_FIELDS(v, title, loadingText);
     v.visit("clickClip", group([this](FieldVisitor& c) {
                 c("name", clipName);
                 c("seconds", clipSeconds);
@@ -73,8 +65,7 @@ void Values::fields(engine::FieldVisitor& v) {
                 l("rate", rateLink);
                 l("privacy", privacyLink);
             }));
-    v("vehiclePrice", vehiclePrice);
-    v("vehicles", vehicles);
+    TRACTOR_FIELDS(v, vehiclePrice, vehicles);
     v.visit("showroom", group([this](FieldVisitor& r) {
                 r.visit("camera", group([this](FieldVisitor& c) {
                             c("position", showroom.cameraAt);
@@ -93,11 +84,7 @@ void Values::fields(engine::FieldVisitor& v) {
                 r("min", suspensionMin);
                 r("max", suspensionMax);
             }));
-    v("modes", modes);
-    v("times", times);
-    v("weathers", weathers);
-    v("wheelSets", wheelSets);
-    v("flags", flags);
+    TRACTOR_FIELDS(v, modes, times, weathers, wheelSets, flags);
 }
 
 // Reads every value before a single object is made, so a bad file leaves a

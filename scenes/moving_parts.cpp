@@ -40,11 +40,7 @@ void LiftDrive::Update() {
 }
 
 void LiftDrive::fields(engine::FieldVisitor& v) {
-    v("Lever", Lever);
-    v("speed", speed);
-    v("deadZone", deadZone);
-    v("lowest", lowest);
-    v("highest", highest);
+    TRACTOR_FIELDS(v, Lever, speed, deadZone, lowest, highest);
 }
 
 void WheelSpin::Update() {
@@ -69,8 +65,7 @@ void SteeringLink::Update() {
 }
 
 void SteeringLink::fields(engine::FieldVisitor& v) {
-    v("Wheel", Wheel);
-    v("lockDegrees", lockDegrees);
+    TRACTOR_FIELDS(v, Wheel, lockDegrees);
 }
 
 namespace scenes::moving_parts {
@@ -138,11 +133,7 @@ struct Orbit {
 
     void fields(FieldVisitor& v) {
         v.optional("target", target);
-        v("distance", distance);
-        v("xSpeed", xSpeed);
-        v("ySpeed", ySpeed);
-        v("yMinLimit", yMinLimit);
-        v("yMaxLimit", yMaxLimit);
+        TRACTOR_FIELDS(v, distance, xSpeed, ySpeed, yMinLimit, yMaxLimit);
     }
     void check(const ValueNode& n) const {
         if (distance <= 0) n.at("distance").fault("must be positive");
@@ -166,58 +157,34 @@ struct Lever {
     glm::vec2 anchor{0.5f};  // the point of the HUD `at` is measured from
     float min = -20, max = 20;
     void fields(FieldVisitor& v) {
-        v("name", name);
-        v("caption", caption);
+        TRACTOR_FIELDS(v, name, caption);
         v.optional("anchor", anchor);
-        v("at", at);
-        v("size", size);
-        v("min", min);
-        v("max", max);
+        TRACTOR_FIELDS(v, at, size, min, max);
     }
 };
 
 struct Lift {
     glm::vec3 at{0};
     float scale = 1, highest = 1, speed = 0.05f, deadZone = 5;
-    void fields(FieldVisitor& v) {
-        v("at", at);
-        v("scale", scale);
-        v("highest", highest);
-        v("speed", speed);
-        v("deadZone", deadZone);
-    }
+    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, at, scale, highest, speed, deadZone); }
 };
 
 struct CabWheel {
     glm::vec3 at{0};
     float tilt = 40, scale = 0.4f, lockDegrees = 270;
-    void fields(FieldVisitor& v) {
-        v("at", at);
-        v("tilt", tilt);
-        v("scale", scale);
-        v("lockDegrees", lockDegrees);
-    }
+    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, at, tilt, scale, lockDegrees); }
 };
 
 struct WheelCam {
     float pos = 1.5f, depth = 4;
     glm::vec3 at{0}, rotation{0};
-    void fields(FieldVisitor& v) {
-        v("pos", pos);
-        v("depth", depth);
-        v("at", at);
-        v("rotation", rotation);
-    }
+    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, pos, depth, at, rotation); }
 };
 
 struct TractorLook {
     std::vector<glm::vec3> corners;  // front-left, front-right, rear-left, rear-right
     float frontScale = 1, rearScale = 1.5f;
-    void fields(FieldVisitor& v) {
-        v("corners", corners);
-        v("frontScale", frontScale);
-        v("rearScale", rearScale);
-    }
+    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, corners, frontScale, rearScale); }
 };
 
 struct Scenery {
@@ -236,8 +203,7 @@ struct Scenery {
                     f("centre", fieldCentre);
                     f("radius", fieldRadius);
                     f("paint", fieldPaint);
-                    f("frontSpin", frontSpin);
-                    f("rearSpin", rearSpin);
+                    TRACTOR_FIELDS(f, frontSpin, rearSpin);
                     f("steering", fieldSteer);
                     f("wheelTurn", fieldWheelTurn);
                 }));
@@ -268,15 +234,14 @@ struct GameplayValues {
     Scenery scenery;
 
     void fields(FieldVisitor& v) {
-        v("lever", lever);
-        v("lift", lift);
+        TRACTOR_FIELDS(v, lever, lift);
         v("cabSteeringWheel", cab);
         v("wheelCamera", wheelCam);
         v.visit("orbitCamera", group([this](FieldVisitor& o) {
                     o("camera", orbitCamera);
                     orbit.fields(o);
                 }));
-        v("scenery", scenery);
+        TRACTOR_FIELDS(v, scenery);
     }
     void check(const ValueNode& n) const {
         if (!(lever.min < 0 && lever.max > 0))
@@ -296,7 +261,7 @@ struct GarageValues {
                     t("position", tablePos);
                     t("scale", tableScale);
                 }));
-        v("orbit", orbit);
+        TRACTOR_FIELDS(v, orbit);
     }
     void check(const ValueNode& n) const { orbit.check(n.at("orbit")); }
 };

@@ -25,38 +25,27 @@ constexpr const char* kValuesFile = "promo/promo.json";
 struct HandlerValues {
     std::string configFileUrl;
     bool logOn = false;
-    void fields(engine::FieldVisitor& v) {
-        v("configFileUrl", configFileUrl);
-        v("logOn", logOn);
-    }
+    void fields(engine::FieldVisitor& v) { TRACTOR_FIELDS(v, configFileUrl, logOn); }
 };
 
 /// A game the more-apps page lists before (and without) its descriptor.
 struct StaticItem {
     std::string AppName, AppId, AppIcon;
-    void fields(engine::FieldVisitor& v) {
-        v("AppName", AppName);
-        v("AppId", AppId);
-        v("AppIcon", AppIcon);
-    }
+    void fields(engine::FieldVisitor& v) { TRACTOR_FIELDS(v, AppName, AppId, AppIcon); }
 };
 
 struct MoreAppsValues : HandlerValues {
     std::vector<StaticItem> staticItems;
     void fields(engine::FieldVisitor& v) {
         HandlerValues::fields(v);
-        v("staticItems", staticItems);
+        TRACTOR_FIELDS(v, staticItems);
     }
 };
 
 struct Values {
     HandlerValues nativeAds, selfCrossPromo;
     MoreAppsValues moreApps;
-    void fields(engine::FieldVisitor& v) {
-        v("nativeAds", nativeAds);
-        v("selfCrossPromo", selfCrossPromo);
-        v("moreApps", moreApps);
-    }
+    void fields(engine::FieldVisitor& v) { TRACTOR_FIELDS(v, nativeAds, selfCrossPromo, moreApps); }
 };
 
 struct Builder {

@@ -22,13 +22,9 @@ void AnimControl::ChangeNewMaterial() {
 }
 
 void AnimControl::fields(engine::FieldVisitor& v) {
-    v("Lift", Lift);
-    v("Block", Block);
-    v("OMaterial", OMaterial);
-    v("NMaterial", NMaterial);
+    TRACTOR_FIELDS(v, Lift, Block, OMaterial, NMaterial);
 }
 
 void AnimControl::operations(engine::OperationVisitor& v) {
-    v("LiftUp", this, &AnimControl::LiftUp);
-    v("ChangeNewMaterial", this, &AnimControl::ChangeNewMaterial);
+    TRACTOR_OPERATIONS(v, AnimControl, LiftUp, ChangeNewMaterial);
 }

@@ -20,5 +20,5 @@ void CarActive::Awake() {
 }
 
 void CarActive::fields(engine::FieldVisitor& v) {
-    v("Car", Car);
+    TRACTOR_FIELDS(v, Car);
 }

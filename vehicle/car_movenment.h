@@ -17,10 +17,6 @@ class CarMovenment : public engine::Component {
     void Update() override;
 
     void fields(engine::FieldVisitor& v) override {
-        v("mainSlider", mainSlider);
-        v("WheelFL", WheelFL);
-        v("WheelFR", WheelFR);
-        v("FL", FL);
-        v("FR", FR);
+        TRACTOR_FIELDS(v, mainSlider, WheelFL, WheelFR, FL, FR);
     }
 };

@@ -124,28 +124,12 @@ void ChangeWheels::SetFront_RearSuspensionDistances() {
 }
 
 void ChangeWheels::fields(engine::FieldVisitor& v) {
-    v("Fl_Wheels", Fl_Wheels);
-    v("Fr_Wheels", Fr_Wheels);
-    v("Rl_Wheels", Rl_Wheels);
-    v("Rr_Wheels", Rr_Wheels);
-    v("instance", instance);
-    v("Vehicle", Vehicle);
-    v("Flag", Flag);
-    v("Flag_Material", Flag_Material);
-    v("SuspensionMin", SuspensionMin);
-    v("SuspensionMax", SuspensionMax);
+    TRACTOR_FIELDS(v, Fl_Wheels, Fr_Wheels, Rl_Wheels, Rr_Wheels, instance, Vehicle, Flag,
+                   Flag_Material, SuspensionMin, SuspensionMax);
 }
 
 void ChangeWheels::operations(engine::OperationVisitor& v) {
-    v("Change_Wheel", this, &ChangeWheels::Change_Wheel);
-    v("Set_Wheel_Pref", this, &ChangeWheels::Set_Wheel_Pref);
-    v("Default_Wheels", this, &ChangeWheels::Default_Wheels);
-    v("Change_Flag", this, &ChangeWheels::Change_Flag);
-    v("Set_Flag_Pref", this, &ChangeWheels::Set_Flag_Pref);
-    v("Default_Flag", this, &ChangeWheels::Default_Flag);
-    v("Set_FrontSusp_Pref", this, &ChangeWheels::Set_FrontSusp_Pref);
-    v("Set_RearSusp_Pref", this, &ChangeWheels::Set_RearSusp_Pref);
-    v("Get_FrontSusp_Pref", this, &ChangeWheels::Get_FrontSusp_Pref);
-    v("Get_RearSusp_Pref", this, &ChangeWheels::Get_RearSusp_Pref);
-    v("SetFront_RearSuspensionDistances", this, &ChangeWheels::SetFront_RearSuspensionDistances);
+    TRACTOR_OPERATIONS(v, ChangeWheels, Change_Wheel, Set_Wheel_Pref, Default_Wheels, Change_Flag,
+                       Set_Flag_Pref, Default_Flag, Set_FrontSusp_Pref, Set_RearSusp_Pref,
+                       Get_FrontSusp_Pref, Get_RearSusp_Pref, SetFront_RearSuspensionDistances);
 }

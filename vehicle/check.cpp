@@ -13,6 +13,5 @@ void check::Start() {
 }
 
 void check::fields(engine::FieldVisitor& v) {
-    v("tex2", tex2);
-    v("Terrainn", Terrainn);
+    TRACTOR_FIELDS(v, tex2, Terrainn);
 }

@@ -17,11 +17,6 @@ class CheckWheel : public engine::Component {
     void FixedUpdate() override;
 
     void fields(engine::FieldVisitor& v) override {
-        v("WheelLF", WheelLF);
-        v("WheelRf", WheelRf);
-        v("isGroundedLF", isGroundedLF);
-        v("isGroundedRF", isGroundedRF);
-        v("Camera", Camera);
-        v("pos", pos);
+        TRACTOR_FIELDS(v, WheelLF, WheelRf, isGroundedLF, isGroundedRF, Camera, pos);
     }
 };

@@ -46,19 +46,10 @@ void OrbitCam::LateUpdate() {
 }
 
 void OrbitCam::fields(engine::FieldVisitor& v) {
-    v("target", target);
-    v("distance", distance);
-    v("xSpeed", xSpeed);
-    v("ySpeed", ySpeed);
-    v("yMinLimit", yMinLimit);
-    v("yMaxLimit", yMaxLimit);
-    v("x", x);
-    v("y", y);
-    v("flag", flag);
+    TRACTOR_FIELDS(v, target, distance, xSpeed, ySpeed, yMinLimit, yMaxLimit, x, y, flag);
 }
 
 void OrbitCam::operations(engine::OperationVisitor& v) {
-    v("SetCameraBoolTrue", this, &OrbitCam::SetCameraBoolTrue);
-    v("SetCameraBoolFalse", this, &OrbitCam::SetCameraBoolFalse);
+    TRACTOR_OPERATIONS(v, OrbitCam, SetCameraBoolTrue, SetCameraBoolFalse);
     v("ClampAngle", this, &OrbitCam::clampAngle);
 }

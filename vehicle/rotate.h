@@ -10,5 +10,5 @@ class Rotate : public engine::Component {
 
     void Update() override;
 
-    void fields(engine::FieldVisitor& v) override { v("target", target); }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, target); }
 };

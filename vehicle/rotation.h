@@ -10,5 +10,5 @@ class Rotation : public engine::Component {
 
     void Update() override;
 
-    void fields(engine::FieldVisitor& v) override { v("Ambulance", Ambulance); }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, Ambulance); }
 };

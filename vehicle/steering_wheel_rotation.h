@@ -14,9 +14,7 @@ class SteeringWheelRotation : public engine::Component {
     void Update() override;
 
     void fields(engine::FieldVisitor& v) override {
-        v("steeringWheelRotationAmount", steeringWheelRotationAmount);
-        v("wheelRotationDampening", wheelRotationDampening);
-        v("frontLeftWheel", frontLeftWheel);
-        v("frontRightWheel", frontRightWheel);
+        TRACTOR_FIELDS(v, steeringWheelRotationAmount, wheelRotationDampening, frontLeftWheel,
+                       frontRightWheel);
     }
 };

@@ -20,9 +20,8 @@ class TractorUpDown : public engine::Component {
     /// Raises the value by 5 every 0.1 s until it is at or above 0.
     engine::Sequence IncreseSlider(engine::Ref<engine::Slider> slider);
 
-    void fields(engine::FieldVisitor& v) override { v("SliderGame", SliderGame); }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, SliderGame); }
     void operations(engine::OperationVisitor& v) override {
-        v("Down", this, &TractorUpDown::Down);
-        v("DecIncSlider", this, &TractorUpDown::DecIncSlider);
+        TRACTOR_OPERATIONS(v, TractorUpDown, Down, DecIncSlider);
     }
 };

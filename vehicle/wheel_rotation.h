@@ -10,8 +10,5 @@ class WheelRotation : public engine::Component {
 
     void Update() override;
 
-    void fields(engine::FieldVisitor& v) override {
-        v("rotspeed", rotspeed);
-        v("Flag", Flag);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, rotspeed, Flag); }
 };

@@ -42,8 +42,7 @@ class AudioSource : public Component {
         if (playOnAwake) Play();
     }
     void fields(FieldVisitor& v) override {
-        v("volume", volume);
-        v("loop", loop);
+        TRACTOR_FIELDS(v, volume, loop);
         FieldRef shots;
         shots.get = [this] { return Value(oneShots_); };
         shots.set = [](const Value&) { throw ValueError("counted by the source"); };

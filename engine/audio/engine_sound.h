@@ -21,12 +21,7 @@ class EngineSound : public Component {
 
     void OnEnable() override;
     void Update() override;
-    void fields(FieldVisitor& v) override {
-        v("idleHz", idleHz);
-        v("topHz", topHz);
-        v("topSpeed", topSpeed);
-        v("volume", volume);
-    }
+    void fields(FieldVisitor& v) override { TRACTOR_FIELDS(v, idleHz, topHz, topSpeed, volume); }
 
   private:
     glm::vec3 last_{0};

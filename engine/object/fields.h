@@ -3,10 +3,17 @@
 // and its public operations in one place, so scene data, controls, the
 // scenario runner and the debug dump can reach them by name.
 //
-//   void fields(FieldVisitor& v) override { v("LevelTime", LevelTime); }
-//   void operations(OperationVisitor& v) override {
-//       v("Select_Mode", this, &MianMenu::Select_Mode);
+//   void fields(FieldVisitor& v) override {
+//       TRACTOR_FIELDS(v, LevelTime, Timer);
+//       v.optional("lift", liftSpeed);  // a key that is not the member's name
 //   }
+//   void operations(OperationVisitor& v) override {
+//       TRACTOR_OPERATIONS(v, MianMenu, Select_Mode, Select_Level);
+//   }
+//
+// The list macros exist so that a key which is the member's own name is
+// written once: a scene file's key and the member it sets cannot drift apart
+// when one of them is renamed.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +23,36 @@
 
 #include "engine/object/game_object.h"
 #include "engine/object/value.h"
+
+/// `TRACTOR_FIELDS(v, a, b)` is `v("a", a); v("b", b);`.
+#define TRACTOR_FIELDS(v, ...) TRACTOR_FOR_EACH_(TRACTOR_FIELD_, v, __VA_ARGS__)
+/// `TRACTOR_OPERATIONS(v, C, f, g)` is `v("f", this, &C::f); v("g", this, &C::g);`.
+#define TRACTOR_OPERATIONS(v, C, ...) TRACTOR_FOR_EACH_(TRACTOR_OPERATION_, (v, C), __VA_ARGS__)
+
+#define TRACTOR_FIELD_(v, name) v(#name, name)
+#define TRACTOR_OPERATION_(vc, name) TRACTOR_OPERATION_IN_(TRACTOR_UNPACK_ vc, name)
+#define TRACTOR_OPERATION_IN_(...) TRACTOR_OPERATION_CALL_(__VA_ARGS__)
+#define TRACTOR_OPERATION_CALL_(v, C, name) v(#name, this, &C::name)
+#define TRACTOR_UNPACK_(...) __VA_ARGS__
+
+// Applies m(arg, x) to each x in turn, with `;` between. Each rescan of TRACTOR_EXPAND_ takes one
+// step; five levels of four give over 300 rescans, so a list may hold
+// 256 names (the longest today holds far fewer).
+#define TRACTOR_FOR_EACH_(m, arg, ...) \
+    __VA_OPT__(TRACTOR_EXPAND_(TRACTOR_FOR_EACH_STEP_(m, arg, __VA_ARGS__)))
+#define TRACTOR_FOR_EACH_STEP_(m, arg, x, ...) \
+    m(arg, x) __VA_OPT__(; TRACTOR_FOR_EACH_AGAIN_ TRACTOR_PARENS_(m, arg, __VA_ARGS__))
+#define TRACTOR_FOR_EACH_AGAIN_() TRACTOR_FOR_EACH_STEP_
+#define TRACTOR_PARENS_ ()
+#define TRACTOR_EXPAND_(...) \
+    TRACTOR_EXPAND4_(TRACTOR_EXPAND4_(TRACTOR_EXPAND4_(TRACTOR_EXPAND4_(__VA_ARGS__))))
+#define TRACTOR_EXPAND4_(...) \
+    TRACTOR_EXPAND3_(TRACTOR_EXPAND3_(TRACTOR_EXPAND3_(TRACTOR_EXPAND3_(__VA_ARGS__))))
+#define TRACTOR_EXPAND3_(...) \
+    TRACTOR_EXPAND2_(TRACTOR_EXPAND2_(TRACTOR_EXPAND2_(TRACTOR_EXPAND2_(__VA_ARGS__))))
+#define TRACTOR_EXPAND2_(...) \
+    TRACTOR_EXPAND1_(TRACTOR_EXPAND1_(TRACTOR_EXPAND1_(TRACTOR_EXPAND1_(__VA_ARGS__))))
+#define TRACTOR_EXPAND1_(...) __VA_ARGS__
 
 namespace engine {
 

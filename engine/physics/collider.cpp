@@ -16,9 +16,7 @@ void Collider::Awake() {
 }
 
 void Collider::fields(FieldVisitor& v) {
-    v("isTrigger", isTrigger);
-    v("center", center);
-    v("size", size);
+    TRACTOR_FIELDS(v, isTrigger, center, size);
 }
 
 }  // namespace engine

@@ -5,11 +5,7 @@
 namespace engine {
 
 void ColliderShape::fields(FieldVisitor& v) {
-    v("kind", kind);
-    v("radius", radius);
-    v("height", height);
-    v("rows", rows);
-    v("columns", columns);
+    TRACTOR_FIELDS(v, kind, radius, height, rows, columns);
 }
 
 }  // namespace engine

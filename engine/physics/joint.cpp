@@ -6,11 +6,7 @@
 namespace engine {
 
 void Joint::fields(FieldVisitor& v) {
-    v("connectedBody", connectedBody);
-    v("anchor", anchor);
-    v("enableCollision", enableCollision);
-    v("swingLimit", swingLimit);
-    v("twistLimit", twistLimit);
+    TRACTOR_FIELDS(v, connectedBody, anchor, enableCollision, swingLimit, twistLimit);
 }
 
 }  // namespace engine

@@ -24,12 +24,7 @@ void Rigidbody::Awake() {
 }
 
 void Rigidbody::fields(FieldVisitor& v) {
-    v("mass", mass);
-    v("friction", friction);
-    v("isKinematic", isKinematic);
-    v("constraints", constraints);
-    v("velocity", velocity);
-    v("angularVelocity", angularVelocity);
+    TRACTOR_FIELDS(v, mass, friction, isKinematic, constraints, velocity, angularVelocity);
 }
 
 }  // namespace engine

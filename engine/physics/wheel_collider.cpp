@@ -3,8 +3,7 @@
 namespace engine {
 
 void WheelCollider::fields(FieldVisitor& v) {
-    v("steerAngle", steerAngle);
-    v("radius", radius);
+    TRACTOR_FIELDS(v, steerAngle, radius);
     FieldRef grounded;
     grounded.get = [this] { return Value(isGrounded()); };
     grounded.set = [this](const Value& x) { setGrounded(toBool(x)); };

@@ -31,12 +31,10 @@ class Camera : public Component {
     glm::mat4 projection(float aspect) const;
 
     void fields(FieldVisitor& v) override {
-        v("fieldOfView", fieldOfView);
+        TRACTOR_FIELDS(v, fieldOfView);
         v("nearClipPlane", nearClip);
         v("farClipPlane", farClip);
-        v("depth", depth);
-        v("backgroundColor", backgroundColor);
-        v("fog", fog);
+        TRACTOR_FIELDS(v, depth, backgroundColor, fog);
     }
 };
 

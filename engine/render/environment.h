@@ -17,15 +17,8 @@ struct Overcast {
     float skyLeft = 0.85f, horizonLeft = 0.8f;
     float fogStart = 25, fogEnd = 260;  ///< metres
     void fields(FieldVisitor& v) {
-        v("sunLeft", sunLeft);
-        v("sunHueKept", sunHueKept);
-        v("ambientHueKept", ambientHueKept);
-        v("skyHueKept", skyHueKept);
-        v("horizonHueKept", horizonHueKept);
-        v("skyLeft", skyLeft);
-        v("horizonLeft", horizonLeft);
-        v("fogStart", fogStart);
-        v("fogEnd", fogEnd);
+        TRACTOR_FIELDS(v, sunLeft, sunHueKept, ambientHueKept, skyHueKept, horizonHueKept, skyLeft,
+                       horizonLeft, fogStart, fogEnd);
     }
 };
 
@@ -54,17 +47,8 @@ class Environment : public Component {
     void makeDusk(float darkness);
 
     void fields(FieldVisitor& v) override {
-        v("sunDirection", sunDirection);
-        v("sunColor", sunColor);
-        v("sunIntensity", sunIntensity);
-        v("ambientColor", ambientColor);
-        v("skyColor", skyColor);
-        v("horizonColor", horizonColor);
-        v("fog", fog);
-        v("fogColor", fogColor);
-        v("fogStart", fogStart);
-        v("fogEnd", fogEnd);
-        v("stars", stars);
+        TRACTOR_FIELDS(v, sunDirection, sunColor, sunIntensity, ambientColor, skyColor,
+                       horizonColor, fog, fogColor, fogStart, fogEnd, stars);
     }
 };
 

@@ -19,9 +19,7 @@ class Lamp : public Component {
     float angle = 28;  ///< half the cone's opening, degrees
 
     void fields(FieldVisitor& v) override {
-        v("color", color);
-        v("intensity", intensity);
-        v("range", range);
+        TRACTOR_FIELDS(v, color, intensity, range);
         v("spotAngle", angle);
     }
 };

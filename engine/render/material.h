@@ -26,8 +26,7 @@ struct Material {
     glm::vec3 emission{0};  ///< light of its own, added whatever lights it (a lit window)
 
     void fields(FieldVisitor& v) {
-        v("mainTextureOffset", mainTextureOffset);
-        v("emission", emission);
+        TRACTOR_FIELDS(v, mainTextureOffset, emission);
         FieldRef tex;
         tex.get = [this] { return Value(mainTexture ? mainTexture->name : std::string()); };
         tex.set = [](const Value&) { throw ValueError("a texture is set by the game"); };
@@ -68,8 +67,7 @@ class Renderer : public Component {
 
     Material* material() const { return materials.empty() ? nullptr : materials[0].get(); }
     void fields(FieldVisitor& v) override {
-        v("mesh", mesh);
-        v("castShadows", castShadows);
+        TRACTOR_FIELDS(v, mesh, castShadows);
         FieldRef list;
         list.get = [this] { return Value(static_cast<int>(materials.size())); };
         list.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };

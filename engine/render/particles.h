@@ -22,10 +22,7 @@ class ParticleRain : public Component {
     float volume = 0.6f;         ///< of the rain sound
 
     void fields(FieldVisitor& v) override {
-        v("maxParticles", maxParticles);
-        v("radius", radius);
-        v("fallSpeed", fallSpeed);
-        v("volume", volume);
+        TRACTOR_FIELDS(v, maxParticles, radius, fallSpeed, volume);
     }
 };
 

@@ -26,8 +26,7 @@ class SteeringWheelControl : public Component {
     void Update() override;
     void OnDisable() override;
     void fields(FieldVisitor& v) override {
-        v("maxAngle", maxAngle);
-        v("returnSpeed", returnSpeed);
+        TRACTOR_FIELDS(v, maxAngle, returnSpeed);
         v("angle", angle_);
     }
 
@@ -67,10 +66,7 @@ class TiltSteering : public Component {
 
     void Update() override;
     void OnDisable() override { DriveControls::clear(DriveControls::Source::Tilt); }
-    void fields(FieldVisitor& v) override {
-        v("sensitivity", sensitivity);
-        v("deadZone", deadZone);
-    }
+    void fields(FieldVisitor& v) override { TRACTOR_FIELDS(v, sensitivity, deadZone); }
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class KeyShortcut : public Component {
     TRACTOR_COMPONENT(KeyShortcut)
   public:
     std::string key = "escape";
-    void fields(FieldVisitor& v) override { v("key", key); }
+    void fields(FieldVisitor& v) override { TRACTOR_FIELDS(v, key); }
 };
 
 namespace ui {

@@ -27,10 +27,7 @@ class VerticalList : public Component {
     float contentHeight() const;
 
     void fields(FieldVisitor& v) override {
-        v("spacing", spacing);
-        v("padding", padding);
-        v("scroll", scroll);
-        v("dragToScroll", dragToScroll);
+        TRACTOR_FIELDS(v, spacing, padding, scroll, dragToScroll);
     }
 };
 

@@ -5,11 +5,7 @@
 namespace engine {
 
 void RectTransform::fields(FieldVisitor& v) {
-    v("anchorMin", anchorMin);
-    v("anchorMax", anchorMax);
-    v("pivot", pivot);
-    v("anchoredPosition", anchoredPosition);
-    v("size", size);
+    TRACTOR_FIELDS(v, anchorMin, anchorMax, pivot, anchoredPosition, size);
 }
 
 bool Button::click() {
@@ -21,8 +17,7 @@ bool Button::click() {
 }
 
 void Button::fields(FieldVisitor& v) {
-    v("interactable", interactable);
-    v("option", option);
+    TRACTOR_FIELDS(v, interactable, option);
 }
 
 float Slider::clamp(float v) const {
@@ -61,13 +56,11 @@ void Slider::fields(FieldVisitor& v) {
     hi.get = [this] { return Value(maxValue); };
     hi.set = [this](const Value& x) { setRange(minValue, toFloat(x)); };
     v.visit("maxValue", hi);
-    v("interactable", interactable);
+    TRACTOR_FIELDS(v, interactable);
 }
 
 void Text::fields(FieldVisitor& v) {
-    v("text", text);
-    v("fontSize", fontSize);
-    v("oneLine", oneLine);
+    TRACTOR_FIELDS(v, text, fontSize, oneLine);
 }
 
 void Image::fields(FieldVisitor& v) {

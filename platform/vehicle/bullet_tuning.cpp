@@ -19,11 +19,7 @@ constexpr const char* kFile = "vehicle/driving.json";
 
 struct Stats {
     float speed = 35, acceleration = 35, brake = 35;
-    void fields(FieldVisitor& v) {
-        v("speed", speed);
-        v("acceleration", acceleration);
-        v("brake", brake);
-    }
+    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, speed, acceleration, brake); }
 };
 
 struct Table {
@@ -38,7 +34,7 @@ struct Table {
         Tuning& u = shared;
         v.visit("stats", group([this](FieldVisitor& s) {
                     s("file", statsFile);
-                    s("fallback", fallback);
+                    TRACTOR_FIELDS(s, fallback);
                 }));
         v.visit("topSpeed", group([this](FieldVisitor& g) {
                     g("base", speedBase);

@@ -74,9 +74,7 @@ void VehicleController::OnDisable() {
 }
 
 void VehicleController::fields(engine::FieldVisitor& v) {
-    v("playerVehicle", playerVehicle);
-    v("frontSuspensionDistance", frontSuspensionDistance);
-    v("rearSuspensionDistance", rearSuspensionDistance);
+    TRACTOR_FIELDS(v, playerVehicle, frontSuspensionDistance, rearSuspensionDistance);
 }
 
 }  // namespace platform::vehicle

@@ -24,11 +24,7 @@ class Texts : public engine::Component {
     }
     int Length(std::string_view s) { return static_cast<int>(s.size()); }
     void operations(engine::OperationVisitor& v) override {
-        v("View", this, &Texts::View);
-        v("ConstRef", this, &Texts::ConstRef);
-        v("Copy", this, &Texts::Copy);
-        v("Mixed", this, &Texts::Mixed);
-        v("Length", this, &Texts::Length);
+        TRACTOR_OPERATIONS(v, Texts, View, ConstRef, Copy, Mixed, Length);
     }
 };
 

@@ -106,12 +106,7 @@ struct Tuning {
     glm::vec3 color{1, 2, 3};
     std::vector<int> steps{1, 2};
     void fields(engine::FieldVisitor& v) {
-        v("count", count);
-        v("speed", speed);
-        v("on", on);
-        v("name", name);
-        v("color", color);
-        v("steps", steps);
+        TRACTOR_FIELDS(v, count, speed, on, name, color, steps);
     }
 };
 
@@ -164,7 +159,7 @@ struct Locked {
             throw engine::ValueError("filled by its owner only");
         };
         v.visit("id", ref);
-        v("count", count);
+        TRACTOR_FIELDS(v, count);
     }
 };
 
@@ -184,8 +179,7 @@ struct Stop {
     glm::vec2 at{0};
     std::optional<float> heading;
     void fields(engine::FieldVisitor& v) {
-        v("kind", kind);
-        v("at", at);
+        TRACTOR_FIELDS(v, kind, at);
         v.optional("heading", engine::readOptional(heading));
     }
 };
@@ -196,8 +190,7 @@ struct Route {
     glm::vec3 tint{1};
     std::map<std::string, std::string> texts;
     void fields(engine::FieldVisitor& v) {
-        v("title", title);
-        v("stops", stops);
+        TRACTOR_FIELDS(v, title, stops);
         v.visit("clip",
                 engine::group([this](engine::FieldVisitor& c) { c("seconds", clipSeconds); }));
         v.optional("tint", engine::rgb255(tint));

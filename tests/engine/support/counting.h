@@ -24,10 +24,7 @@ class Counting : public engine::Component {
     void Update() override { ++updates; }
     void OnDisable() override { calls().push_back(id + ".OnDisable"); }
     void OnDestroy() override { calls().push_back(id + ".OnDestroy"); }
-    void fields(engine::FieldVisitor& v) override {
-        v("id", id);
-        v("value", value);
-    }
+    void fields(engine::FieldVisitor& v) override { TRACTOR_FIELDS(v, id, value); }
 };
 
 /// Runs n frames of 1/60 s.
