@@ -3,6 +3,7 @@
 // on the tap.
 #include <benchmark/benchmark.h>
 
+#include "core/scene_table.h"
 #include "engine/engine.h"
 #include "engine/services/prefs.h"
 #include "menu/mian_menu.h"
@@ -24,7 +25,7 @@ struct MenuWorld {
 void BM_MainMenuLoad(benchmark::State& state) {
     MenuWorld w;
     for (auto _ : state) {
-        w.e.loadScene(1);
+        w.e.loadScene(scene::MainMenu.index);
         w.e.frame(1.0 / 60.0);  // the load at the end of this frame
         w.e.frame(1.0 / 60.0);  // scene starts
     }

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "bench/support/world.h"
+#include "core/scene_table.h"
 #include "engine/render/image.h"
 #include "engine/services/background.h"
 #include "engine/services/files.h"
@@ -177,7 +178,7 @@ void BM_PromoMenuVisitInflatingIcons(benchmark::State& state) {
     w.boot(1);
     double longest = 0, total = 0;
     for (auto _ : state) {
-        w.engine().loadScene(1);
+        w.engine().loadScene(scene::MainMenu.index);
         longest = total = 0;
         int quiet = 0;
         for (int k = 0; k < 100000 && quiet < 3; ++k) {

@@ -22,6 +22,7 @@
 #include "bench/support/driver.h"
 #include "bench/support/world.h"
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/services/prefs.h"
 #include "missions/game_play.h"
 
@@ -64,7 +65,7 @@ class Plan {
         ++inPhase_;
         switch (phase_) {
             case Phase::Menu:
-                if (inPhase_ == 1) e_.loadScene(1);
+                if (inPhase_ == 1) e_.loadScene(scene::MainMenu.index);
                 if (inPhase_ == 60)
                     if (auto* ads = e_.findLive<AdsScript>())
                         round_ % 2 == 0 ? ads->ShowRewardedVideo(0) : ads->ShowInterstitial();
@@ -115,7 +116,7 @@ class Plan {
         engine::Prefs::setInt(keys::MissionCheck,
                               std::max(engine::Prefs::getInt(keys::MissionCheck), level + 1));
         engine::Prefs::setInt(keys::Weather, round_ % 2);
-        e_.loadScene(2);
+        e_.loadScene(scene::Gameplay.index);
         driveFrames_ = driveFrames;
         go(Phase::Starting);
     }

@@ -15,6 +15,7 @@
 #include "bench/support/driver.h"
 #include "bench/support/world.h"
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/files.h"
@@ -143,7 +144,7 @@ int childWindow(double seconds, const std::string& out) {
                 if (watch.shown(frame, g.engine)) {
                     engine::Prefs::setInt(keys::Level, 12);
                     engine::Prefs::setInt(keys::Weather, 1);
-                    g.engine.loadScene(2);
+                    g.engine.loadScene(scene::Gameplay.index);
                     phase = Phase::ToGameplay;
                 }
                 break;
@@ -157,7 +158,7 @@ int childWindow(double seconds, const std::string& out) {
             case Phase::Driving:
                 driver.steer();
                 if (frame >= driveUntil) {
-                    g.engine.loadScene(1);
+                    g.engine.loadScene(scene::MainMenu.index);
                     loadFrames = 0;
                     phase = Phase::ToMenu;
                 }
@@ -191,7 +192,7 @@ int childHeadless(double seconds, const std::string& out) {
     engine::Prefs::setInt(keys::Level, 12);
     engine::Prefs::setInt(keys::Weather, 1);
     const double t0 = bench::now();
-    w.engine().loadScene(2);
+    w.engine().loadScene(scene::Gameplay.index);
     w.frames(2);
     const double toGameplay = bench::now() - t0;
     if (w.engine().sceneIndex() != 2) return 1;
@@ -201,7 +202,7 @@ int childHeadless(double seconds, const std::string& out) {
         w.engine().frame(1.0 / 60.0);
     }
     const double t1 = bench::now();
-    w.engine().loadScene(1);
+    w.engine().loadScene(scene::MainMenu.index);
     w.frames(2);
     const double toMenu = bench::now() - t1;
     if (w.engine().sceneIndex() != 1) return 1;

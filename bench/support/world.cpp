@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "engine/services/files.h"
 #include "engine/services/prefs.h"
 #include "missions/game_play.h"
@@ -63,7 +64,7 @@ void World::startLevel(int level, bool rain) {
     engine::Prefs::setInt(keys::MissionCheck,
                           std::max(engine::Prefs::getInt(keys::MissionCheck), level + 1));
     engine::Prefs::setInt(keys::Weather, rain ? 1 : 0);
-    engine_.loadScene(2);
+    engine_.loadScene(scene::Gameplay.index);
     for (int k = 0; k < 600 && !playing(); ++k) {
         engine_.frame(1.0 / 60.0);
         if (auto* g = engine_.findLive<GamePlay>(); g && !g->isRunning("TimerCo") &&
