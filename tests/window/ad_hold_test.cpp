@@ -5,20 +5,17 @@
 
 #include "app/window.h"
 #include "engine/engine.h"
-#include "engine/services/prefs.h"
 #include "engine/time/time.h"
 #include "platform/ads/local_ads.h"
 #include "platform/vehicle/bullet_vehicle_package.h"
 #include "scenes/scenes.h"
-#include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
-TEST(WindowAdHold, AFullScreenAdHoldsTheGamesClockUntilItCloses) {
-    std::string why;
-    if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-    engine::Prefs::close();
-    platform::ads::resetLocalAds();
+class WindowAdHold : public window_test::FreshInstall {};
+
+TEST_F(WindowAdHold, AFullScreenAdHoldsTheGamesClockUntilItCloses) {
     engine::Engine e;
     scenes::registerAll(e);
     platform::vehicle::installBulletVehicles(e);
@@ -54,7 +51,6 @@ TEST(WindowAdHold, AFullScreenAdHoldsTheGamesClockUntilItCloses) {
     EXPECT_GT(engine::Time::time() - gameAtClose, 0.8) << "and runs again once it is closed";
     EXPECT_EQ(engine::Engine::current().held(), false);
     platform::vehicle::setVehiclePackage(nullptr);
-    engine::Prefs::close();
 }
 
 }  // namespace

@@ -9,30 +9,24 @@
 #include "app/window_ads.h"
 #include "engine/input/drive_controls.h"
 #include "engine/input/input.h"
-#include "engine/services/prefs.h"
 #include "engine/ui/drive_widgets.h"
 #include "engine/ui/widgets.h"
 #include "engine/window/window.h"
 #include "engine/window/window_input.h"
 #include "platform/ads/local_ads.h"
 #include "scenes/scenes.h"
-#include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
 using engine::GameObject;
 
-class InputTest : public ::testing::Test {
+class InputTest : public window_test::FreshInstall {
   protected:
     void SetUp() override {
-        std::string why;
-        if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::Prefs::close();
-        platform::ads::resetLocalAds();
-        engine::window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window = std::make_unique<engine::window::Window>(o);
+        FreshInstall::SetUp();
+        if (IsSkipped()) return;
+        window = window_test::hiddenWindow();
         e = std::make_unique<engine::Engine>();
         scenes::registerAll(*e);
         e->registerScene(9, "Widgets", [](engine::Scene&) {});
@@ -43,7 +37,7 @@ class InputTest : public ::testing::Test {
         events.reset();
         e.reset();
         window.reset();
-        engine::Prefs::close();
+        FreshInstall::TearDown();
     }
 
     GameObject* button(const char* name, glm::vec2 pos, glm::vec2 size, int* clicks) {

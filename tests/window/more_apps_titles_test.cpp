@@ -6,29 +6,23 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/services/prefs.h"
 #include "engine/ui/list_layout.h"
 #include "engine/ui/widgets.h"
 #include "engine/window/screen.h"
 #include "engine/window/window.h"
-#include "platform/ads/local_ads.h"
 #include "promo/item_view.h"
 #include "promo/more_apps_scroll_controller.h"
 #include "scenes/scenes.h"
 #include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
-TEST(MoreAppsTitlesTest, ALongTitleIsCutToItsRowInsteadOfWrappingOverTheOthers) {
-    std::string why;
-    if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-    engine::Prefs::close();
-    platform::ads::resetLocalAds();
-    engine::window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    engine::window::Window window(o);
-    engine::window::Screen screen(window);
+class MoreAppsTitlesTest : public window_test::FreshInstall {};
+
+TEST_F(MoreAppsTitlesTest, ALongTitleIsCutToItsRowInsteadOfWrappingOverTheOthers) {
+    const std::unique_ptr<engine::window::Window> window = window_test::hiddenWindow();
+    engine::window::Screen screen(*window);
     engine::Engine e;
     scenes::registerAll(e);
     // Nothing is fetched: the list holds only the rows this test adds.
@@ -47,11 +41,11 @@ TEST(MoreAppsTitlesTest, ALongTitleIsCutToItsRowInsteadOfWrappingOverTheOthers) 
     page->setActive(true);
     for (int k = 0; k < 3; ++k) e.frame(1.0 / 60.0);
 
-    const glm::vec2 size(window.drawableSize());
+    const glm::vec2 size(window->drawableSize());
     auto draw = [&] {
         e.frame(1.0 / 60.0);
         screen.draw(1.0, 1.0f / 60.0f, nullptr);
-        return window.readPixels();
+        return window->readPixels();
     };
     const auto blank = draw();
     std::string huge;

@@ -6,25 +6,14 @@
 
 #include "app/window.h"
 #include "engine/engine.h"
-#include "engine/services/prefs.h"
 #include "engine/services/system.h"
 #include "engine/ui/layout.h"
-#include "platform/ads/local_ads.h"
 #include "scenes/scenes.h"
-#include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
-class QuitTest : public ::testing::TestWithParam<int> {
-  protected:
-    void SetUp() override {
-        std::string why;
-        if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::Prefs::close();  // a fresh install
-        platform::ads::resetLocalAds();
-    }
-    void TearDown() override { engine::Prefs::close(); }
-};
+class QuitTest : public window_test::FreshInstall, public ::testing::WithParamInterface<int> {};
 
 void click(glm::vec2 screen, int height) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {

@@ -29,10 +29,7 @@ class SceneRendererTest : public ::testing::Test {
     void SetUp() override {
         std::string why;
         if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window_ = std::make_unique<engine::window::Window>(o);
+        window_ = window_test::hiddenWindow();
         renderer_ = std::make_unique<engine::gl::SceneRenderer>();
         GameObject* eye = e_.create("Camera");
         camera_ = eye->addComponent<engine::Camera>();

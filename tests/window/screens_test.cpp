@@ -5,38 +5,24 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "engine/services/prefs.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 #include "engine/window/screen.h"
 #include "engine/window/window.h"
-#include "platform/ads/local_ads.h"
 #include "scenes/scenes.h"
-#include "window/support/display.h"
+#include "window/support/game_screen.h"
 
 namespace {
 
 using engine::window::Screen;
 using engine::window::Window;
 
-class ScreensTest : public ::testing::TestWithParam<int> {
-  protected:
-    void SetUp() override {
-        std::string why;
-        if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::Prefs::close();  // a fresh install
-        platform::ads::resetLocalAds();
-    }
-    void TearDown() override { engine::Prefs::close(); }
-};
+class ScreensTest : public window_test::FreshInstall, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ScreensTest, TheSceneDrawsAndItsButtonsStandInTheirRectangles) {
     const int scene = GetParam();
-    engine::window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    Window window(o);
-    Screen screen(window);
+    const std::unique_ptr<Window> window = window_test::hiddenWindow();
+    Screen screen(*window);
     engine::Engine e;
     scenes::registerAll(e);
     e.loadSceneNow(0);  // the splash starts the services the others use
@@ -46,13 +32,13 @@ TEST_P(ScreensTest, TheSceneDrawsAndItsButtonsStandInTheirRectangles) {
 
     auto draw = [&] {
         screen.draw(1.0, 1.0f / 60.0f, nullptr);
-        return window.readPixels();
+        return window->readPixels();
     };
     const auto before = draw();
-    ASSERT_EQ(before->width, window.drawableSize().x);
+    ASSERT_EQ(before->width, window->drawableSize().x);
     EXPECT_GT(window_test::colourCount(*before), 20) << "scene " << scene << " looks blank";
 
-    const glm::vec2 size(window.drawableSize());
+    const glm::vec2 size(window->drawableSize());
     const auto buttons = engine::ui::KeyboardFocus::candidates(size);
     if (scene != 0) {
         EXPECT_FALSE(buttons.empty()) << "scene " << scene << " offers nothing to press";

@@ -55,10 +55,7 @@ class WorldLight : public ::testing::Test {
     void SetUp() override {
         std::string why;
         if (!window_test::haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window_ = std::make_unique<engine::window::Window>(o);
+        window_ = window_test::hiddenWindow();
         screen_ = std::make_unique<engine::window::Screen>(*window_);
         defineSurfaces();
     }

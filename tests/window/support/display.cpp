@@ -137,4 +137,11 @@ glm::vec3 colourAt(const engine::Picture& p, glm::vec2 s) {
     return glm::vec3(p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]) / 255.0f;
 }
 
+std::unique_ptr<engine::window::Window> hiddenWindow() {
+    engine::window::Options o;
+    o.hidden = true;
+    o.vsync = false;
+    return std::make_unique<engine::window::Window>(o);
+}
+
 }  // namespace window_test

@@ -10,6 +10,7 @@
 
 #include "engine/render/sprite.h"
 #include "engine/ui/layout.h"
+#include "engine/window/window.h"
 
 namespace window_test {
 
@@ -30,6 +31,10 @@ struct OwnServer {
 
 /// Whether a display is there (starting Xvfb if need be); the reason if not.
 bool haveDisplay(std::string* why = nullptr);
+
+/// A window that is never shown and never waits for vsync: what the tests
+/// draw into and read back. Needs a display (haveDisplay()).
+std::unique_ptr<engine::window::Window> hiddenWindow();
 
 /// Pixels that differ between two pictures of the same size, as a bounding
 /// box (empty when none), and how many.

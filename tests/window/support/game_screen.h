@@ -1,7 +1,8 @@
 #pragma once
-// The whole game in a hidden window, from a fresh install, with the splash
-// played through so the services every other scene uses have started.
-// Tests that look at drawn menus and panels derive from it.
+// The game in a window from a fresh install, and the whole game in a hidden
+// window with the splash played through so the services every other scene
+// uses have started: tests that look at drawn menus and panels derive from
+// the second.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,17 +20,25 @@
 
 namespace window_test {
 
-class GameScreen : public ::testing::Test {
+/// A test of the game on a display (skipped where there is none), started as
+/// a fresh install: no saved progress, the local ad SDK as new.
+class FreshInstall : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string why;
         if (!haveDisplay(&why)) GTEST_SKIP() << "no display: " << why;
-        engine::Prefs::close();  // a fresh install
+        engine::Prefs::close();
         platform::ads::resetLocalAds();
-        engine::window::Options o;
-        o.hidden = true;
-        o.vsync = false;
-        window_ = std::make_unique<engine::window::Window>(o);
+    }
+    void TearDown() override { engine::Prefs::close(); }
+};
+
+class GameScreen : public FreshInstall {
+  protected:
+    void SetUp() override {
+        FreshInstall::SetUp();
+        if (IsSkipped()) return;
+        window_ = hiddenWindow();
         screen_ = std::make_unique<engine::window::Screen>(*window_);
         painter_ = std::make_unique<engine::gl::UiPainter>();
         scenes::registerAll(e_);
@@ -38,7 +47,7 @@ class GameScreen : public ::testing::Test {
     }
     void TearDown() override {
         engine::ui::setSafeInsets({});
-        engine::Prefs::close();
+        FreshInstall::TearDown();
     }
 
     void frames(int n) {
