@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "bench/support/world.h"
 #include "core/scene_table.h"
 #include "engine/render/image.h"
@@ -22,6 +20,7 @@
 #include "engine/services/web.h"
 #include "promo/promo_descriptor.h"
 #include "promo/promo_utils.h"
+#include "tests/support/png_data.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -109,59 +108,13 @@ void BM_PromoDecodeIcon512(benchmark::State& state) {
 }
 BENCHMARK(BM_PromoDecodeIcon512)->Unit(benchmark::kMicrosecond);
 
-void appendChunk(std::vector<std::uint8_t>& png, const char* type,
-                 const std::vector<std::uint8_t>& data) {
-    auto be = [&](std::uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<std::uint8_t>(v >> s));
-    };
-    be(static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    be(static_cast<std::uint32_t>(
-        crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
-}
-
-/// A 128 x 128 PNG whose compressed data goes on past its rows with
-/// `tailMiB` MiB of zeros: 1,000 MiB of them fit in a file under 1 MiB.
-std::vector<std::uint8_t> inflatingIcon(int tailMiB) {
-    const int n = 128;
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < n; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < n; ++x) raw.insert(raw.end(), {200, 30, 30, 255});
-    }
-    z_stream z{};
-    deflateInit(&z, 9);
-    std::vector<std::uint8_t> out(1 << 20), idat;
-    auto pump = [&](const std::uint8_t* in, std::size_t size, int flush) {
-        z.next_in = const_cast<Bytef*>(in);
-        z.avail_in = static_cast<uInt>(size);
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, flush);
-            idat.insert(idat.end(), out.data(), out.data() + (out.size() - z.avail_out));
-        } while (z.avail_out == 0);
-    };
-    pump(raw.data(), raw.size(), Z_NO_FLUSH);
-    const std::vector<std::uint8_t> zeros(1 << 20, 0);
-    for (int i = 0; i < tailMiB; ++i) pump(zeros.data(), zeros.size(), Z_NO_FLUSH);
-    pump(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    appendChunk(png, "IHDR", {0, 0, 0, n, 0, 0, 0, n, 8, 6, 0, 0, 0});
-    appendChunk(png, "IDAT", idat);
-    appendChunk(png, "IEND", {});
-    return png;
-}
-
 // A menu visit (the load, then frames until every promotion has shown its
 // icon) with all three handlers' cached icon a 1 MiB file that inflates to a
 // gigabyte. Counted: the main thread's time in those frames, and the
 // longest of them.
 void BM_PromoMenuVisitInflatingIcons(benchmark::State& state) {
-    static const std::vector<std::uint8_t> icon = inflatingIcon(bench::sized(1000, 16));
+    static const std::vector<std::uint8_t> icon = test_support::pngWithTail(
+        128, 128, /*interlaced=*/false, bench::sized(1000, 16), /*cut=*/false);
     bench::World w;
     // Nowhere to fetch from: each handler presents its cache and its online
     // check fails at once.
