@@ -4,10 +4,12 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "support/touch.h"
 #include "vehicle/support/small_scene.h"
 
 using engine::Touch;
 using engine::TouchPhase;
+using test_support::finger;
 using vehicle_testing::SmallScene;
 
 namespace {
@@ -37,14 +39,6 @@ class Orbit : public SmallScene {
         cam = camera->addComponent<OrbitCam>();
         cam->target = target;
         frames(1);
-    }
-    static Touch finger(int id, TouchPhase phase, glm::vec2 delta, bool onWidget) {
-        Touch t;
-        t.fingerId = id;
-        t.phase = phase;
-        t.deltaPosition = delta;
-        t.overWidget = onWidget;
-        return t;
     }
     /// Holds the fingers down for exactly one frame.
     void oneFrame(const std::vector<Touch>& fingers) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "support/touch.h"
 
 using engine::Input;
 using engine::Touch;
 using engine::TouchPhase;
+using test_support::finger;
 
 namespace {
 
@@ -25,14 +27,6 @@ class Touches : public ::testing::Test {
         w = e.find("w")->getComponent<Watcher>();
         e.frame(1.0 / 60);
         w->seen.clear();
-    }
-    static Touch finger(int id, TouchPhase phase, glm::vec2 delta = {}, bool ui = false) {
-        Touch t;
-        t.fingerId = id;
-        t.phase = phase;
-        t.deltaPosition = delta;
-        t.overWidget = ui;
-        return t;
     }
     engine::Engine e;
     engine::Input& input = engine::Input::of(e);
