@@ -23,6 +23,7 @@
 #include "engine/ui/widgets.h"
 #include "menu/level_selection.h"
 #include "scenes/scenes.h"
+#include "support/assets_from.h"
 
 namespace {
 
@@ -165,20 +166,16 @@ TEST_F(LevelSelection, ABrokenValuesFileGivesAScreenThatLeadsHomeAndSaysWhy) {
         {"a number for a text", edited([](json& j) { j["locks"]["tractor1"] = 5; }),
          "locks.tractor1 is not a text (5)"},
     };
-    const char* was = std::getenv("TRACTOR_ASSETS");
-    const std::string saved = was ? was : "";
     for (const auto& c : cases) {
         fs::remove_all(dir);
         fs::create_directories(dir / "level_select");
         if (!c.text.empty()) std::ofstream(dir / "level_select" / "scene.json") << c.text;
-        setenv("TRACTOR_ASSETS", dir.c_str(), 1);
-        errors.clear();
-        e.loadSceneNow(3);
-        frames(1);
-        if (was)
-            setenv("TRACTOR_ASSETS", saved.c_str(), 1);
-        else
-            unsetenv("TRACTOR_ASSETS");
+        {
+            const test_support::AssetsFrom assets(dir);
+            errors.clear();
+            e.loadSceneNow(3);
+            frames(1);
+        }
         EXPECT_EQ(e.findLive<levelSelection>(), nullptr) << c.what;
         engine::GameObject* leave = engine::find("LeaveButton");
         ASSERT_NE(leave, nullptr) << c.what;

@@ -19,6 +19,7 @@
 #include "menu/mian_menu.h"
 #include "scenes/main_menu_builder.h"
 #include "scenes/scenes.h"
+#include "support/assets_from.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -167,9 +168,7 @@ TEST(MainMenuValues, ABrokenValuesFileNamesItself) {
     const fs::path dir = folder.path();
     fs::create_directories(dir / "menu");
     std::ofstream(dir / "menu" / "main_menu.json") << R"({"title": "x"})";
-    const char* was = std::getenv("TRACTOR_ASSETS");
-    const std::string saved = was ? was : "";
-    setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+    const test_support::AssetsFrom assets(dir);
     try {
         scenes::main_menu::readValues();
         ADD_FAILURE() << "a file without the menu's values was accepted";
@@ -177,10 +176,6 @@ TEST(MainMenuValues, ABrokenValuesFileNamesItself) {
         EXPECT_NE(std::string(e.what()).find("assets/menu/main_menu.json"), std::string::npos)
             << e.what();
     }
-    if (was)
-        setenv("TRACTOR_ASSETS", saved.c_str(), 1);
-    else
-        unsetenv("TRACTOR_ASSETS");
 }
 
 }  // namespace

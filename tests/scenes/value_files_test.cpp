@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 #include "scenes/scenes.h"
+#include "support/assets_from.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,8 +37,7 @@ class ValueFiles : public ::testing::Test {
         fs::remove_all(dir);
         shipped = engine::assetsDir();
         fs::copy(shipped, dir, fs::copy_options::recursive);
-        if (const char* old = std::getenv("TRACTOR_ASSETS")) saved = old;
-        setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+        assets.emplace(dir);
         // The promotion's downloads fail offline at moments of the network's
         // choosing; they are not what these tests judge.
         sink = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
@@ -51,10 +52,7 @@ class ValueFiles : public ::testing::Test {
     void TearDown() override {
         engine::Prefs::close();
         engine::Log::removeSink(sink);
-        if (saved.empty())
-            unsetenv("TRACTOR_ASSETS");
-        else
-            setenv("TRACTOR_ASSETS", saved.c_str(), 1);
+        assets.reset();
         fs::remove_all(dir);
     }
 
@@ -89,7 +87,8 @@ class ValueFiles : public ::testing::Test {
     }
 
     fs::path dir;
-    std::string shipped, saved;
+    std::string shipped;
+    std::optional<test_support::AssetsFrom> assets;
     int sink = 0;
     std::vector<std::string> errors;
     engine::Engine e;

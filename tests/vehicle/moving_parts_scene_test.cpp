@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/input/drive_controls.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/services/log.h"
+#include "support/assets_from.h"
 #include "vehicle/orbit_cam.h"
 #include "vehicle/rotate_car.h"
 #include "vehicle/steering_wheel_rotation.h"
@@ -142,18 +144,14 @@ class BadValues : public SmallScene {
         dir =
             std::filesystem::temp_directory_path() / ("moving-parts-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "vehicle");
-        if (const char* old = std::getenv("TRACTOR_ASSETS")) saved = old;
-        setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+        assets.emplace(dir);
         sink = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors.emplace_back(line);
         });
     }
     ~BadValues() override {
         engine::Log::removeSink(sink);
-        if (saved.empty())
-            unsetenv("TRACTOR_ASSETS");
-        else
-            setenv("TRACTOR_ASSETS", saved.c_str(), 1);
+        assets.reset();
         std::filesystem::remove_all(dir);
     }
     void write(const std::string& text) {
@@ -168,7 +166,7 @@ class BadValues : public SmallScene {
         return e.all<RotateCar>().size() + e.all<OrbitCam>().size();
     }
     std::filesystem::path dir;
-    std::string saved;
+    std::optional<test_support::AssetsFrom> assets;
     int sink = 0;
     std::vector<std::string> errors;
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/log.h"
+#include "support/assets_from.h"
 
 namespace {
 
@@ -26,18 +27,14 @@ class ValueFileTest : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() / ("value-file-test-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        if (const char* old = std::getenv("TRACTOR_ASSETS")) saved = old;
-        setenv("TRACTOR_ASSETS", dir.c_str(), 1);
+        assets.emplace(dir);
         sink = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors.emplace_back(line);
         });
     }
     void TearDown() override {
         engine::Log::removeSink(sink);
-        if (saved.empty())
-            unsetenv("TRACTOR_ASSETS");
-        else
-            setenv("TRACTOR_ASSETS", saved.c_str(), 1);
+        assets.reset();
         fs::remove_all(dir);
     }
     void write(const std::string& text) { std::ofstream(dir / "v.json") << text; }
@@ -53,7 +50,7 @@ class ValueFileTest : public ::testing::Test {
     }
 
     fs::path dir;
-    std::string saved;
+    std::optional<test_support::AssetsFrom> assets;
     int sink = 0;
     std::vector<std::string> errors;
 };
