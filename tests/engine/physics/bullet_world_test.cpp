@@ -15,33 +15,16 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/material.h"
+#include "engine/support/contact_log.h"
 
 using engine::Collider;
 using engine::Engine;
 using engine::GameObject;
 using engine::Rigidbody;
 using engine::bullet::BulletPhysics;
+using testing_support::ContactLog;
 
 namespace {
-
-class Heard : public engine::Component {
-    TRACTOR_COMPONENT(Heard)
-  public:
-    std::vector<std::string> lines;
-    std::vector<float> stayDt;
-    void OnTriggerEnter(Collider& o) override { lines.push_back("enter " + o.gameObject().name); }
-    void OnTriggerStay(Collider& o) override {
-        lines.push_back("stay " + o.gameObject().name);
-        stayDt.push_back(engine::Time::deltaTime());
-    }
-    void OnTriggerExit(Collider& o) override { lines.push_back("exit " + o.gameObject().name); }
-    void OnCollisionEnter(engine::Collision& c) override {
-        lines.push_back("hit " + c.gameObject().name);
-    }
-    int count(const std::string& line) const {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
-};
 
 class BulletWorldTest : public ::testing::Test {
   protected:
@@ -57,7 +40,7 @@ class BulletWorldTest : public ::testing::Test {
     /// Flat scenery: a box whose top face is at y = 0.
     GameObject* ground(const std::string& name = "Ground") {
         GameObject* g = e.create(name);
-        g->addComponent<Heard>();
+        g->addComponent<ContactLog>();
         auto* c = g->addComponent<Collider>();
         c->size = {100, 1, 100};
         c->center = {0, -0.5f, 0};
@@ -67,7 +50,7 @@ class BulletWorldTest : public ::testing::Test {
                     float mass = 1) {
         GameObject* o = e.create(name);
         o->transform().setPosition(at);
-        o->addComponent<Heard>();
+        o->addComponent<ContactLog>();
         o->addComponent<Rigidbody>()->mass = mass;
         o->addComponent<Collider>()->size = size;
         return o;
@@ -75,13 +58,13 @@ class BulletWorldTest : public ::testing::Test {
     GameObject* volume(const std::string& name, glm::vec3 at, glm::vec3 size) {
         GameObject* o = e.create(name);
         o->transform().setPosition(at);
-        o->addComponent<Heard>();
+        o->addComponent<ContactLog>();
         auto* c = o->addComponent<Collider>();
         c->isTrigger = true;
         c->size = size;
         return o;
     }
-    static Heard& heard(GameObject* o) { return *o->getComponent<Heard>(); }
+    static ContactLog& heard(GameObject* o) { return *o->getComponent<ContactLog>(); }
 
     Engine e;
     BulletPhysics* physics = nullptr;
@@ -191,7 +174,7 @@ TEST_F(BulletWorldTest, ACompoundBodyReportsTheChildColliderThatTouched) {
     GameObject* b = box("Cart", {0, 3, 0}, {2, 0.4f, 2});
     GameObject* skid = e.create("Skid", b);
     skid->transform().setLocalPosition({0, -1, 0});
-    skid->addComponent<Heard>();
+    skid->addComponent<ContactLog>();
     skid->addComponent<Collider>()->size = {2, 0.4f, 2};
     seconds(3);
     EXPECT_EQ(heard(skid).count("hit Ground"), 1);

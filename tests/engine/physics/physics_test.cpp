@@ -7,39 +7,17 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/support/contact_log.h"
 #include "engine/support/counting.h"
 
 using engine::Collider;
 using engine::Engine;
 using engine::GameObject;
 using engine::Physics;
+using testing_support::ContactLog;
 using testing_support::frames;
 
 namespace {
-
-/// Writes down every contact its object hears, with the other side's name.
-class Recorder : public engine::Component {
-    TRACTOR_COMPONENT(Recorder)
-  public:
-    std::vector<std::string> heard;
-    std::vector<float> stayDt;
-    bool destroyOtherOnEnter = false;
-
-    void OnTriggerEnter(Collider& other) override {
-        heard.push_back("enter " + other.gameObject().name);
-        if (destroyOtherOnEnter) Engine::current().destroy(&other.gameObject());
-    }
-    void OnTriggerStay(Collider& other) override {
-        heard.push_back("stay " + other.gameObject().name);
-        stayDt.push_back(engine::Time::deltaTime());
-    }
-    void OnTriggerExit(Collider& other) override {
-        heard.push_back("exit " + other.gameObject().name);
-    }
-    void OnCollisionEnter(engine::Collision& c) override {
-        heard.push_back("hit " + c.gameObject().name);
-    }
-};
 
 class PhysicsTest : public ::testing::Test {
   protected:
@@ -47,16 +25,16 @@ class PhysicsTest : public ::testing::Test {
         e.registerScene(0, "Yard", [](engine::Scene&) {});
         e.loadSceneNow(0);
     }
-    /// An object with a collider (and a recorder) in the running scene.
+    /// An object with a collider (and a contact log) in the running scene.
     Collider* body(const std::string& name, bool trigger, GameObject* parent = nullptr) {
         GameObject* o = e.create(name, parent);
-        o->addComponent<Recorder>();
+        o->addComponent<ContactLog>();
         auto* c = o->addComponent<Collider>();
         c->isTrigger = trigger;
         return c;
     }
     static std::vector<std::string>& heard(Collider* c) {
-        return c->gameObject().getComponent<Recorder>()->heard;
+        return c->gameObject().getComponent<ContactLog>()->lines;
     }
     /// Runs frames until the physics has stepped n more times.
     void steps(int n) {
@@ -91,7 +69,7 @@ TEST_F(PhysicsTest, StayComesEveryStepWithTheStepTimeUntilReleasedOrGone) {
     const int hold = scripted.hold(*truck, *bay);
     steps(5);
     EXPECT_EQ(heard(truck), std::vector<std::string>(5, "stay Bay"));
-    for (float dt : truck->gameObject().getComponent<Recorder>()->stayDt)
+    for (float dt : truck->gameObject().getComponent<ContactLog>()->stayDt)
         EXPECT_FLOAT_EQ(dt, 0.02f);
     // At a time scale of 0.5 a second of real time holds 25 steps.
     engine::Time::setTimeScale(0.5f);
@@ -132,7 +110,7 @@ TEST_F(PhysicsTest, HiddenDisabledOrDestroyedSidesGetNothing) {
 TEST_F(PhysicsTest, OnceBegunBothSidesHearAContactEvenIfOneDestroysTheOther) {
     Collider* truck = body("Truck", false);
     Collider* ring = body("Ring", true);
-    truck->gameObject().getComponent<Recorder>()->destroyOtherOnEnter = true;
+    truck->gameObject().getComponent<ContactLog>()->destroyOtherOnEnter = true;
     Physics::current().scripted().touch(*truck, *ring);
     // Two steps in one frame: the second must not see the destroyed ring again.
     Physics::current().scripted().touch(*truck, *ring);
