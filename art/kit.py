@@ -48,13 +48,16 @@ def material(name, color, metallic=0.0, roughness=0.5, emissive=None):
     return m
 
 
-def _finish(obj, mat, smooth=True, angle=40):
+def finish(obj, mat, angle=40):
+    """Gives `obj` the one material `mat` (None keeps what it has) and smooth
+    shading; faces meeting at more than `angle` degrees keep a hard edge
+    (None: none do)."""
     if mat is not None:
         obj.data.materials.clear()
         obj.data.materials.append(mat)
-    if smooth:
-        for p in obj.data.polygons:
-            p.use_smooth = True
+    for p in obj.data.polygons:
+        p.use_smooth = True
+    if angle is not None:
         obj.data.use_auto_smooth = True
         obj.data.auto_smooth_angle = math.radians(angle)
     return obj
@@ -66,7 +69,8 @@ def _apply_modifiers(obj):
         bpy.ops.object.modifier_apply(modifier=m.name)
 
 
-def _new(name, bm):
+def mesh_object(name, bm):
+    """An object in the scene whose mesh is `bm` (which it frees)."""
     me = bpy.data.meshes.new(name)
     bm.to_mesh(me)
     bm.free()
@@ -87,7 +91,7 @@ def box(name, centre, size, mat, bevel=0.0, segments=3, parent=None, taper=None)
             gx *= taper[0]
             gy = (gy + 0.5) * taper[1] - 0.5
         v.co = Vector((-gx * sx, -gz * sz, gy * sy))
-    obj = _new(name, bm)
+    obj = mesh_object(name, bm)
     obj.location = at(*centre)
     if bevel > 0:
         mod = obj.modifiers.new('bevel', 'BEVEL')
@@ -96,7 +100,7 @@ def box(name, centre, size, mat, bevel=0.0, segments=3, parent=None, taper=None)
         mod.limit_method = 'NONE'
         _apply_modifiers(obj)
     obj.parent = parent
-    return _finish(obj, mat)
+    return finish(obj, mat)
 
 
 def cylinder(name, centre, radius, length, mat, axis='y', sides=24, bevel=0.0, parent=None,
@@ -105,7 +109,7 @@ def cylinder(name, centre, radius, length, mat, axis='y', sides=24, bevel=0.0, p
     bm = bmesh.new()
     bmesh.ops.create_cone(bm, cap_ends=caps, cap_tris=False, segments=sides,
                           radius1=radius, radius2=radius, depth=length)
-    obj = _new(name, bm)
+    obj = mesh_object(name, bm)
     if axis == 'x':
         obj.rotation_euler = (0, math.pi / 2, 0)
     elif axis == 'z':
@@ -119,7 +123,7 @@ def cylinder(name, centre, radius, length, mat, axis='y', sides=24, bevel=0.0, p
         mod.limit_method = 'ANGLE'
         _apply_modifiers(obj)
     obj.parent = parent
-    return _finish(obj, mat)
+    return finish(obj, mat)
 
 
 def arc(name, centre, radius, width, thickness, mat, start=0, end=180, sides=24, parent=None):
@@ -143,10 +147,10 @@ def arc(name, centre, radius, width, thickness, mat, start=0, end=180, sides=24,
         q = (ring[0], ring[1], ring[3], ring[2])
         bm.faces.new(tuple(reversed(q)) if flip else q)
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-    obj = _new(name, bm)
+    obj = mesh_object(name, bm)
     obj.location = at(*centre)
     obj.parent = parent
-    return _finish(obj, mat, angle=50)
+    return finish(obj, mat, angle=50)
 
 
 def torus(name, centre, radius, tube, mat, axis='x', sides=32, tube_sides=12, parent=None):
@@ -160,7 +164,7 @@ def torus(name, centre, radius, tube, mat, axis='x', sides=32, tube_sides=12, pa
         obj.rotation_euler = (math.pi / 2, 0, 0)
     obj.location = at(*centre)
     obj.parent = parent
-    return _finish(obj, mat, angle=60)
+    return finish(obj, mat, angle=60)
 
 
 def empty(name, position, parent=None):
@@ -304,10 +308,10 @@ def lathe(name, profile, mat, sides=48, centre=(0, 0, 0), parent=None):
         for j in range(len(profile) - 1):
             bm.faces.new((a[j], b[j], b[j + 1], a[j + 1]))
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-    obj = _new(name, bm)
+    obj = mesh_object(name, bm)
     obj.location = at(*centre)
     obj.parent = parent
-    return _finish(obj, mat, angle=35)
+    return finish(obj, mat, angle=35)
 
 
 def spin_copies(obj, count, axis='x'):
@@ -385,7 +389,7 @@ def prism(name, outline, start, end, mat, axis='z', bevel=0.0, segments=2, paren
     # Caps split here, the same way every build.
     caps = [f for f in bm.faces if len(f.verts) > 4]
     bmesh.ops.triangulate(bm, faces=caps, quad_method='FIXED', ngon_method='EAR_CLIP')
-    obj = _new(name, bm)
+    obj = mesh_object(name, bm)
     if bevel > 0:
         mod = obj.modifiers.new('bevel', 'BEVEL')
         mod.width = bevel
@@ -394,7 +398,7 @@ def prism(name, outline, start, end, mat, axis='z', bevel=0.0, segments=2, paren
         mod.angle_limit = math.radians(30)
         _apply_modifiers(obj)
     obj.parent = parent
-    return _finish(obj, mat, angle=angle)
+    return finish(obj, mat, angle=angle)
 
 
 def shade(obj, value, per_face=False):
@@ -447,6 +451,6 @@ def lathe_y(name, profile, mat, sides=32, centre=(0, 0, 0), angle=40):
                 bm.faces.new(quad)
     bmesh.ops.remove_doubles(bm, verts=bm.verts, dist=1e-5)
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-    obj = _new(name, bm)
-    return _finish(obj, mat, angle=angle)
+    obj = mesh_object(name, bm)
+    return finish(obj, mat, angle=angle)
 

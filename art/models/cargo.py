@@ -5,6 +5,18 @@ import math
 import kit
 
 
+def around(name, y, out, size, mat, **box):
+    """Four boards round the crate at height y, `out` from its middle: the
+    back and front ones of `size` (x across, y high, z thick), the sides'
+    the same turned a quarter."""
+    width, height, thick = size
+    boards = []
+    for side in (-1, 1):
+        boards.append(kit.box(name, (0, y, side * out), (width, height, thick), mat, **box))
+        boards.append(kit.box(name, (side * out, y, 0), (thick, height, width), mat, **box))
+    return boards
+
+
 def crate():
     wood = kit.material('Wood', (0.66, 0.47, 0.27), roughness=0.8)
     dark = kit.material('WoodDark', (0.45, 0.3, 0.16), roughness=0.85)
@@ -12,22 +24,14 @@ def crate():
     parts = [kit.box('core', (0, 0.5, 0), (0.94, 0.94, 0.94), dark)]
     # Planks on every side, a frame round each face's edge.
     for k in range(4):
-        y = 0.14 + k * 0.24
-        for side in (-1, 1):
-            parts.append(kit.box('plank', (0, y, side * 0.48), (0.92, 0.2, 0.04), wood,
-                                 bevel=0.01, segments=1))
-            parts.append(kit.box('plank', (side * 0.48, y, 0), (0.04, 0.2, 0.92), wood,
-                                 bevel=0.01, segments=1))
+        parts += around('plank', 0.14 + k * 0.24, 0.48, (0.92, 0.2, 0.04), wood, bevel=0.01,
+                        segments=1)
     for x in (-1, 1):
         for z in (-1, 1):
             parts.append(kit.box('post', (x * 0.47, 0.5, z * 0.47), (0.08, 1.0, 0.08), wood,
                                  bevel=0.012, segments=2))
     for y in (0.04, 0.96):
-        for side in (-1, 1):
-            parts.append(kit.box('rail', (0, y, side * 0.47), (1.0, 0.08, 0.08), wood,
-                                 bevel=0.012, segments=2))
-            parts.append(kit.box('rail', (side * 0.47, y, 0), (0.08, 0.08, 1.0), wood,
-                                 bevel=0.012, segments=2))
+        parts += around('rail', y, 0.47, (1.0, 0.08, 0.08), wood, bevel=0.012, segments=2)
     for x in (-1, 1):
         for z in (-1, 1):
             for y in (0.03, 0.97):

@@ -43,10 +43,7 @@ def arrow():
         bm.faces.new((bottom[i], bottom[j], top[j], top[i]))
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
     bmesh.ops.triangulate(bm, faces=bm.faces)
-    me = bpy.data.meshes.new('Arrow')
-    bm.to_mesh(me)
-    obj = bpy.data.objects.new('Arrow', me)
-    bpy.context.scene.collection.objects.link(obj)
+    obj = kit.mesh_object('Arrow', bm)
     obj.data.materials.append(paint)
     mod = obj.modifiers.new('bevel', 'BEVEL')
     mod.width = 0.02
@@ -87,13 +84,7 @@ def flag():
                     u = (y + 0.33) / 0.66
                     v = (0.5 - x) if face_side > 0 else (x + 0.5)
                     loop[uv].uv = (u, 1.0 - v)
-    me = bpy.data.meshes.new('Cloth')
-    bm.to_mesh(me)
-    obj = bpy.data.objects.new('Cloth', me)
-    bpy.context.scene.collection.objects.link(obj)
-    obj.data.materials.append(cloth)
-    for p in obj.data.polygons:
-        p.use_smooth = True
+    obj = kit.finish(kit.mesh_object('Cloth', bm), cloth, angle=None)
     mast = kit.cylinder('Mast', (-0.53, -0.4, 0), 0.025, 1.5, pole, sides=12)
     knob = kit.box('Knob', (-0.53, 0.37, 0), (0.07, 0.07, 0.07), pole, bevel=0.03, segments=3)
     kit.join('Flag', [obj, mast, knob])

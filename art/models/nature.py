@@ -27,44 +27,24 @@ def blob(name, centre, radius, mat, squash=(1, 1, 1), seed=0, subdivisions=2, ro
         v.co.x *= squash[0]
         v.co.y *= squash[2]
         v.co.z *= squash[1]
-    me = bpy.data.meshes.new(name)
-    bm.to_mesh(me)
-    bm.free()
-    obj = bpy.data.objects.new(name, me)
-    bpy.context.scene.collection.objects.link(obj)
+    obj = kit.mesh_object(name, bm)
     obj.location = kit.at(*centre)
-    me.materials.append(mat)
-    for p in me.polygons:
-        p.use_smooth = True
-    return obj
+    return kit.finish(obj, mat, angle=None)
 
 
 def trunk(name, base, height, r0, r1, mat, sides=8):
     bm = bmesh.new()
     bmesh.ops.create_cone(bm, cap_ends=True, cap_tris=False, segments=sides, radius1=r0,
                           radius2=r1, depth=height)
-    me = bpy.data.meshes.new(name)
-    bm.to_mesh(me)
-    bm.free()
-    obj = bpy.data.objects.new(name, me)
-    bpy.context.scene.collection.objects.link(obj)
+    obj = kit.mesh_object(name, bm)
     obj.location = kit.at(base[0], base[1] + height / 2, base[2])
-    me.materials.append(mat)
-    for p in me.polygons:
-        p.use_smooth = True
-    me.use_auto_smooth = True
-    me.auto_smooth_angle = math.radians(50)
-    return obj
+    return kit.finish(obj, mat, angle=50)
 
 
 def sphere(name, centre, radius, rings=5, sides=7):
     bm = bmesh.new()
     bmesh.ops.create_uvsphere(bm, u_segments=sides, v_segments=rings, radius=radius)
-    me = bpy.data.meshes.new(name)
-    bm.to_mesh(me)
-    bm.free()
-    obj = bpy.data.objects.new(name, me)
-    bpy.context.scene.collection.objects.link(obj)
+    obj = kit.mesh_object(name, bm)
     obj.location = kit.at(*centre)
     return obj
 
@@ -115,16 +95,7 @@ def pine():
             bm.faces.new((ring[j], ring[i], tip))
             bm.faces.new((ring[i], ring[j], inner))
         bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-        me = bpy.data.meshes.new('tier')
-        bm.to_mesh(me)
-        obj = bpy.data.objects.new('tier', me)
-        bpy.context.scene.collection.objects.link(obj)
-        me.materials.append(needles)
-        for p in me.polygons:
-            p.use_smooth = True
-        me.use_auto_smooth = True
-        me.auto_smooth_angle = math.radians(60)
-        parts.append(obj)
+        parts.append(kit.finish(kit.mesh_object('tier', bm), needles, angle=60))
     obj = kit.join('Pine', parts)
     kit.bake_ao([obj], distance=1.0, strength=0.55)
     cones = []
