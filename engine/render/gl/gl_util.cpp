@@ -10,18 +10,25 @@ namespace engine::gl {
 
 namespace {
 
+// Shaders and programs report a failure alike: a status flag, then the driver's log.
+template <class Status, class InfoLog, class Delete>
+void throwUnless(GLuint object, GLenum flag, Status status, InfoLog infoLog, Delete remove,
+                 const char* what) {
+    GLint ok = 0;
+    status(object, flag, &ok);
+    if (ok) return;
+    char log[2048] = {};
+    infoLog(object, sizeof log, nullptr, log);
+    remove(object);
+    throw std::runtime_error(std::string(what) + ": " + log);
+}
+
 GLuint compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
+    throwUnless(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+                "shader does not compile");
     return s;
 }
 
@@ -35,15 +42,16 @@ GLuint program(const char* vs, const char* fs) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("shader program does not link: ") + log);
-    }
+    throwUnless(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+                "shader program does not link");
     return p;
+}
+
+void vertexAttribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                     std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalized, stride,
+                          reinterpret_cast<const void*>(offset));
 }
 
 TextureCache::~TextureCache() {

@@ -4,6 +4,7 @@
 // engine/window include GL.
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,11 @@ namespace engine::gl {
 
 /// Compiles and links a program; throws std::runtime_error with the driver's log.
 GLuint program(const char* vertexSource, const char* fragmentSource);
+
+/// Feeds vertex attribute `index` from the bound array buffer: `size` values
+/// of `type` at `offset` bytes into each vertex of `stride` bytes.
+void vertexAttribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                     std::size_t offset);
 
 /// GL textures for pictures, made on first use and dropped once the picture is gone.
 class TextureCache {

@@ -99,8 +99,7 @@ SceneRenderer::SceneRenderer() {
     glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(rainVao_);
     glBindBuffer(GL_ARRAY_BUFFER, rainVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    vertexAttribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), 0);
     glBindVertexArray(0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -171,18 +170,10 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const MeshData& mesh) {
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     using V = MeshData::Vertex;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, color)));
+    vertexAttribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, position));
+    vertexAttribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, normal));
+    vertexAttribute(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, uv));
+    vertexAttribute(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, color));
     // The per-instance columns; drawItems points them at each draw's copies.
     for (GLuint a = kInstanceFirst; a < kInstanceEnd; ++a) {
         glEnableVertexAttribArray(a);
