@@ -16,10 +16,7 @@ struct AudioClip {
 
 /// A clip field of a component: reads as the clip's name.
 inline FieldRef makeFieldRef(std::shared_ptr<const AudioClip>& c) {
-    FieldRef f;
-    f.get = [&c] { return Value(c ? c->name : std::string()); };
-    f.set = [](const Value&) { throw ValueError("a clip is set by the game"); };
-    return f;
+    return nameFieldRef(c, "a clip");
 }
 
 class AudioSource : public Component {

@@ -15,6 +15,7 @@
 // written once: a scene file's key and the member it sets cannot drift apart
 // when one of them is renamed.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -198,6 +199,19 @@ requires HasFields<T> FieldRef makeFieldRef(T*& ref) {
     return f;
 }
 
+/// A field holding a shared thing that only the game sets (a clip, a texture,
+/// a sprite): reads as the thing's name; a write is refused, saying that
+/// `what` ("a clip") is set by the game.
+template <class T>
+FieldRef nameFieldRef(std::shared_ptr<T>& held, std::string_view what) {
+    FieldRef f;
+    f.get = [&held] { return Value(held ? held->name : std::string()); };
+    f.set = [what = std::string(what)](const Value&) {
+        throw ValueError(what + " is set by the game");
+    };
+    return f;
+}
+
 template <class T>
 FieldRef makeFieldRef(T& ref) {
     FieldRef f;
@@ -216,21 +230,24 @@ template <class T>
 concept FreshEntry = std::is_default_constructible_v<T> && !std::is_same_v<T, bool> &&
                      !std::is_pointer_v<T> && !Handle<T>;
 
-template <class T>
-FieldRef makeFieldRef(std::vector<T>& list) {
+/// A list field: its size, and entry k as `entry(k)` gives it (an index past
+/// the end is refused). The list cannot be set whole.
+template <class List, class Entry>
+FieldRef listFieldRef(List& list, Entry entry) {
     FieldRef f;
-    if constexpr (FreshEntry<T>) {
-        f.assign = [&list](std::size_t n, const FieldRef::Fill& fill) {
-            std::vector<T> fresh(n);
-            for (std::size_t k = 0; k < n; ++k) fill(k, makeFieldRef(fresh[k]));
-            list = std::move(fresh);
-        };
-    }
     f.get = [&list] { return Value(static_cast<int>(list.size())); };
     f.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
     f.size = [&list] { return list.size(); };
-    f.at = [&list](std::size_t k) -> FieldRef {
+    f.at = [&list, entry](std::size_t k) -> FieldRef {
         if (k >= list.size()) throw ValueError("index " + std::to_string(k) + " out of range");
+        return entry(k);
+    };
+    return f;
+}
+
+template <class T>
+FieldRef makeFieldRef(std::vector<T>& list) {
+    FieldRef f = listFieldRef(list, [&list](std::size_t k) -> FieldRef {
         if constexpr (std::is_same_v<T, bool>) {
             FieldRef e;  // vector<bool> has no references
             e.get = [&list, k] { return Value(static_cast<bool>(list[k])); };
@@ -239,7 +256,14 @@ FieldRef makeFieldRef(std::vector<T>& list) {
         } else {
             return makeFieldRef(list[k]);
         }
-    };
+    });
+    if constexpr (FreshEntry<T>) {
+        f.assign = [&list](std::size_t n, const FieldRef::Fill& fill) {
+            std::vector<T> fresh(n);
+            for (std::size_t k = 0; k < n; ++k) fill(k, makeFieldRef(fresh[k]));
+            list = std::move(fresh);
+        };
+    }
     return f;
 }
 

@@ -27,19 +27,14 @@ struct Material {
 
     void fields(FieldVisitor& v) {
         TRACTOR_FIELDS(v, mainTextureOffset, emission);
-        FieldRef tex;
-        tex.get = [this] { return Value(mainTexture ? mainTexture->name : std::string()); };
-        tex.set = [](const Value&) { throw ValueError("a texture is set by the game"); };
-        v.visit("mainTexture", tex);
+        v.visit("mainTexture", nameFieldRef(mainTexture, "a texture"));
     }
 };
 
 /// A material field of a component: reads as the material's name, and its
 /// members (`mainTextureOffset.x`, ...) are the material's fields.
 inline FieldRef makeFieldRef(std::shared_ptr<Material>& m) {
-    FieldRef f;
-    f.get = [&m] { return Value(m ? m->name : std::string()); };
-    f.set = [](const Value&) { throw ValueError("a material is set by the game"); };
+    FieldRef f = nameFieldRef(m, "a material");
     f.member = [&m](std::string_view n) -> FieldRef {
         if (!m) throw ValueError("no material");
         return structFieldRef(*m).member(n);
@@ -49,10 +44,7 @@ inline FieldRef makeFieldRef(std::shared_ptr<Material>& m) {
 
 /// A texture field of a component: reads as the texture's name.
 inline FieldRef makeFieldRef(std::shared_ptr<const Texture>& t) {
-    FieldRef f;
-    f.get = [&t] { return Value(t ? t->name : std::string()); };
-    f.set = [](const Value&) { throw ValueError("a texture is set by the game"); };
-    return f;
+    return nameFieldRef(t, "a texture");
 }
 
 /// Draws its object's mesh with a list of materials (shared: changing one
@@ -68,15 +60,9 @@ class Renderer : public Component {
     Material* material() const { return materials.empty() ? nullptr : materials[0].get(); }
     void fields(FieldVisitor& v) override {
         TRACTOR_FIELDS(v, mesh, castShadows);
-        FieldRef list;
-        list.get = [this] { return Value(static_cast<int>(materials.size())); };
-        list.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
-        list.size = [this] { return materials.size(); };
-        list.at = [this](std::size_t k) -> FieldRef {
-            if (k >= materials.size()) throw ValueError("index out of range");
-            return structFieldRef(*materials[k]);
-        };
-        v.visit("materials", list);
+        v.visit("materials", listFieldRef(materials, [this](std::size_t k) {
+                    return structFieldRef(*materials[k]);
+                }));
         FieldRef first;
         first.get = [this] { return Value(material() ? material()->name : std::string()); };
         first.set = [](const Value&) { throw ValueError("set the material's fields"); };
@@ -101,15 +87,9 @@ class Terrain : public Component {
     glm::vec3 size{500, 10, 500};
 
     void fields(FieldVisitor& v) override {
-        FieldRef list;
-        list.get = [this] { return Value(static_cast<int>(layers.size())); };
-        list.set = [](const Value&) { throw ValueError("a list cannot be set whole"); };
-        list.size = [this] { return layers.size(); };
-        list.at = [this](std::size_t k) -> FieldRef {
-            if (k >= layers.size()) throw ValueError("index out of range");
-            return makeFieldRef(layers[k].diffuse);
-        };
-        v.visit("layers", list);
+        v.visit("layers", listFieldRef(layers, [this](std::size_t k) {
+                    return makeFieldRef(layers[k].diffuse);
+                }));
     }
 };
 

@@ -68,32 +68,33 @@ void Image::fields(FieldVisitor& v) {
     fill.get = [this] { return Value(fill_); };
     fill.set = [this](const Value& x) { setFillAmount(toFloat(x)); };
     v.visit("fillAmount", fill);
-    FieldRef spriteName;
-    spriteName.get = [this] { return Value(sprite ? sprite->name : std::string()); };
-    spriteName.set = [](const Value&) { throw ValueError("a sprite is set by the game"); };
-    v.visit("sprite", spriteName);
+    v.visit("sprite", nameFieldRef(sprite, "a sprite"));
 }
 
 namespace ui {
 
-bool pointerDown(GameObject& o) {
+namespace {
+
+/// Calls the handlers `which` of every enabled pointer listener on `o`;
+/// false when `o` is hidden.
+bool notify(GameObject& o, std::vector<std::function<void()>> PointerEvents::*which) {
     if (!o.activeInHierarchy()) return false;
     for (auto& c : o.components())
         if (auto* p = dynamic_cast<PointerEvents*>(c.get()); p && p->isActiveAndEnabled()) {
-            auto handlers = p->onDown;
+            auto handlers = p->*which;  // a handler may add or drop handlers
             for (auto& h : handlers) h();
         }
     return true;
 }
 
+}  // namespace
+
+bool pointerDown(GameObject& o) {
+    return notify(o, &PointerEvents::onDown);
+}
+
 bool pointerUp(GameObject& o) {
-    if (!o.activeInHierarchy()) return false;
-    for (auto& c : o.components())
-        if (auto* p = dynamic_cast<PointerEvents*>(c.get()); p && p->isActiveAndEnabled()) {
-            auto handlers = p->onUp;
-            for (auto& h : handlers) h();
-        }
-    return true;
+    return notify(o, &PointerEvents::onUp);
 }
 
 }  // namespace ui
