@@ -3,9 +3,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 
+#include "engine/render/named_cache.h"
 #include "engine/render/raster.h"
 #include "engine/render/textures.h"
 
@@ -295,21 +295,20 @@ const std::map<std::string_view, Draw>& drawings() {
 }  // namespace
 
 std::shared_ptr<const Sprite> icon(std::string_view name) {
-    static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> cache;
-    std::lock_guard<std::mutex> guard(lock);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto draw = drawings().find(name);
-    if (draw == drawings().end()) return nullptr;
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = "icon_" + std::string(name);
-    sprite->picture = LazyPicture::later(S, S, sprite->name, [d = &draw->second, n = sprite->name] {
-        Canvas c(S, S);
-        (*d)(c);
-        return c.picture(n);
+    static NamedCache<Sprite> cache;
+    return cache.get(name, [name]() -> std::shared_ptr<const Sprite> {
+        auto draw = drawings().find(name);
+        if (draw == drawings().end()) return nullptr;
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = "icon_" + std::string(name);
+        sprite->picture =
+            LazyPicture::later(S, S, sprite->name, [d = &draw->second, n = sprite->name] {
+                Canvas c(S, S);
+                (*d)(c);
+                return c.picture(n);
+            });
+        return sprite;
     });
-    cache.emplace(std::string(name), sprite);
-    return sprite;
 }
 
 const std::vector<std::string_view>& iconNames() {

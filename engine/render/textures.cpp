@@ -8,10 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "engine/render/image.h"
+#include "engine/render/named_cache.h"
 #include "engine/render/raster.h"
 #include "engine/render/texture_file.h"
 #include "engine/services/assets.h"
@@ -184,98 +184,52 @@ struct Maker {
 };
 
 const std::map<std::string_view, Maker>& makers() {
-    auto from = [](std::function<Canvas()> f, std::string_view n) -> Maker {
-        return {{kSize, kSize}, [f, n] { return f().picture(std::string(n)); }};
-    };
-    static const std::map<std::string_view, Maker> table = {
-        {FlagStrip, {flagStripSize(), [] { return makeFlagStrip(); }}},
-        {Grass, from(grass, Grass)},
-        {Dirt, from(
-                   [] {
-                       return speckled({0.36f, 0.26f, 0.16f}, {0.55f, 0.42f, 0.28f}, 16, 13);
-                   },
-                   Dirt)},
-        {Field, from(field, Field)},
-        {Sand, from(
-                   [] {
-                       return speckled({0.78f, 0.68f, 0.48f}, {0.90f, 0.82f, 0.62f}, 32, 15, 0.7f);
-                   },
-                   Sand)},
-        {Mud, from(
-                  [] {
-                      return speckled({0.22f, 0.16f, 0.10f}, {0.38f, 0.29f, 0.19f}, 8, 17);
-                  },
-                  Mud)},
-        {Gravel,
-         from(
-             [] {
-                 return speckled({0.40f, 0.38f, 0.35f}, {0.70f, 0.68f, 0.64f}, 64, 19, 1.3f);
-             },
-             Gravel)},
-        {Asphalt, from(asphalt, Asphalt)},
-        {RockFace,
-         from(
-             [] {
-                 return speckled({0.35f, 0.34f, 0.33f}, {0.60f, 0.58f, 0.55f}, 8, 23, 1.4f);
-             },
-             RockFace)},
-        {Snow, from(
-                   [] {
-                       return speckled({0.86f, 0.89f, 0.94f}, {0.99f, 0.99f, 1.0f}, 16, 25, 0.5f);
-                   },
-                   Snow)},
-        {WaterSurface, from(water, WaterSurface)},
-        {Wood, from(
-                   [] {
-                       return planks({0.45f, 0.30f, 0.17f}, {0.62f, 0.45f, 0.27f}, 6, false);
-                   },
-                   Wood)},
-        {Crate, from(
-                    [] {
-                        return planks({0.60f, 0.44f, 0.24f}, {0.76f, 0.60f, 0.36f}, 5, true);
-                    },
-                    Crate)},
-        {Metal, from(
-                    [] {
-                        return speckled({0.55f, 0.57f, 0.60f}, {0.72f, 0.74f, 0.77f}, 64, 27, 0.4f);
-                    },
-                    Metal)},
-        {Brick, from(brick, Brick)},
-        {Roof, from(roof, Roof)},
-        {Hay, from(
-                  [] {
-                      return speckled({0.72f, 0.60f, 0.25f}, {0.92f, 0.82f, 0.45f}, 64, 29, 1.2f);
-                  },
-                  Hay)},
-        {Checker, from(checker, Checker)},
-        {Stripes, from(stripes, Stripes)},
-        {PaintRed, from(
-                       [] {
-                           return paint({0.78f, 0.10f, 0.08f}, 91);
-                       },
-                       PaintRed)},
-        {PaintGreen, from(
-                         [] {
-                             return paint({0.12f, 0.50f, 0.16f}, 92);
-                         },
-                         PaintGreen)},
-        {PaintBlue, from(
-                        [] {
-                            return paint({0.12f, 0.28f, 0.70f}, 93);
-                        },
-                        PaintBlue)},
-        {PaintYellow, from(
-                          [] {
-                              return paint({0.92f, 0.74f, 0.08f}, 94);
-                          },
-                          PaintYellow)},
-        {PaintOrange, from(
-                          [] {
-                              return paint({0.94f, 0.45f, 0.06f}, 95);
-                          },
-                          PaintOrange)},
-        {PaintFlames, from(flames, PaintFlames)},
-    };
+    static const std::map<std::string_view, Maker> table = [] {
+        using Draw = std::function<Canvas()>;
+        // Looks of one kind that differ in colours and grain.
+        auto speckle = [](vec3 a, vec3 b, int cells, std::uint32_t seed, float contrast = 1) {
+            return Draw([=] { return speckled(a, b, cells, seed, contrast); });
+        };
+        auto boards = [](vec3 a, vec3 b, int count, bool crateFrame) {
+            return Draw([=] { return planks(a, b, count, crateFrame); });
+        };
+        auto painted = [](vec3 base, std::uint32_t seed) {
+            return Draw([=] { return paint(base, seed); });
+        };
+        // Every look made in code but the flag strip is a kSize square.
+        const std::pair<std::string_view, Draw> squares[] = {
+            {Grass, grass},
+            {Dirt, speckle({0.36f, 0.26f, 0.16f}, {0.55f, 0.42f, 0.28f}, 16, 13)},
+            {Field, field},
+            {Sand, speckle({0.78f, 0.68f, 0.48f}, {0.90f, 0.82f, 0.62f}, 32, 15, 0.7f)},
+            {Mud, speckle({0.22f, 0.16f, 0.10f}, {0.38f, 0.29f, 0.19f}, 8, 17)},
+            {Gravel, speckle({0.40f, 0.38f, 0.35f}, {0.70f, 0.68f, 0.64f}, 64, 19, 1.3f)},
+            {Asphalt, asphalt},
+            {RockFace, speckle({0.35f, 0.34f, 0.33f}, {0.60f, 0.58f, 0.55f}, 8, 23, 1.4f)},
+            {Snow, speckle({0.86f, 0.89f, 0.94f}, {0.99f, 0.99f, 1.0f}, 16, 25, 0.5f)},
+            {WaterSurface, water},
+            {Wood, boards({0.45f, 0.30f, 0.17f}, {0.62f, 0.45f, 0.27f}, 6, false)},
+            {Crate, boards({0.60f, 0.44f, 0.24f}, {0.76f, 0.60f, 0.36f}, 5, true)},
+            {Metal, speckle({0.55f, 0.57f, 0.60f}, {0.72f, 0.74f, 0.77f}, 64, 27, 0.4f)},
+            {Brick, brick},
+            {Roof, roof},
+            {Hay, speckle({0.72f, 0.60f, 0.25f}, {0.92f, 0.82f, 0.45f}, 64, 29, 1.2f)},
+            {Checker, checker},
+            {Stripes, stripes},
+            {PaintRed, painted({0.78f, 0.10f, 0.08f}, 91)},
+            {PaintGreen, painted({0.12f, 0.50f, 0.16f}, 92)},
+            {PaintBlue, painted({0.12f, 0.28f, 0.70f}, 93)},
+            {PaintYellow, painted({0.92f, 0.74f, 0.08f}, 94)},
+            {PaintOrange, painted({0.94f, 0.45f, 0.06f}, 95)},
+            {PaintFlames, flames},
+        };
+        std::map<std::string_view, Maker> t;
+        t.emplace(FlagStrip, Maker{flagStripSize(), [] { return makeFlagStrip(); }});
+        for (const auto& [name, draw] : squares)
+            t.emplace(name, Maker{{kSize, kSize},
+                                  [draw, name] { return draw().picture(std::string(name)); }});
+        return t;
+    }();
     return table;
 }
 
@@ -326,17 +280,15 @@ LazyPicture look(std::string_view name) {
 }  // namespace
 
 std::shared_ptr<const Texture> get(std::string_view name) {
-    static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<const Texture>, std::less<>> cache;
-    std::lock_guard<std::mutex> guard(lock);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    const auto& all = names();
-    if (std::find(all.begin(), all.end(), name) == all.end()) return nullptr;
-    auto tex = std::make_shared<Texture>();
-    tex->name = std::string(name);
-    tex->picture = look(name);
-    cache.emplace(std::string(name), tex);
-    return tex;
+    static NamedCache<Texture> cache;
+    return cache.get(name, [name]() -> std::shared_ptr<const Texture> {
+        const auto& all = names();
+        if (std::find(all.begin(), all.end(), name) == all.end()) return nullptr;
+        auto tex = std::make_shared<Texture>();
+        tex->name = std::string(name);
+        tex->picture = look(name);
+        return tex;
+    });
 }
 
 const std::vector<std::string_view>& names() {
