@@ -27,6 +27,18 @@ void collect(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (auto* t : o.transform().children()) collect(t->gameObject(), out);
 }
+
+/// Calls `each` on every target still alive in `queue`, and on those that
+/// calling it queues meanwhile (an OnDestroy may destroy more).
+template <class T, class Each>
+void drain(std::vector<Ref<T>>& queue, Each each) {
+    while (!queue.empty()) {
+        auto list = std::move(queue);
+        queue.clear();
+        for (auto& ref : list)
+            if (T* target = ref.get()) each(*target);
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- Component
@@ -481,39 +493,27 @@ void Engine::teardown(GameObject& o) {
 }
 
 void Engine::flushDestroys() {
-    while (!destroyComponents_.empty()) {
-        auto list = std::move(destroyComponents_);
-        destroyComponents_.clear();
-        for (auto& ref : list) {
-            Component* c = ref.get();
-            if (!c) continue;
-            scheduler_.stopAll(c);
-            disable(*c);
-            if (c->awoken_) c->OnDestroy();
-            auto& comps = c->object_->components_;
-            structureChanged();
-            std::erase_if(comps, [c](auto& p) { return p.get() == c; });
-            structureChanged();
+    drain(destroyComponents_, [this](Component& c) {
+        scheduler_.stopAll(&c);
+        disable(c);
+        if (c.awoken_) c.OnDestroy();
+        auto& comps = c.object_->components_;
+        structureChanged();
+        std::erase_if(comps, [&c](auto& p) { return p.get() == &c; });
+        structureChanged();
+    });
+    drain(destroyQueue_, [this](GameObject& root) {
+        std::vector<GameObject*> tree;
+        collect(root, tree);
+        for (auto* o : tree) teardown(*o);
+        root.transform().setParent(nullptr, false);
+        Scene* s = root.scene();
+        // Children first, so no transform outlives its parent's bookkeeping.
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+            GameObject* o = *it;
+            std::erase_if(s->objects_, [o](auto& p) { return p.get() == o; });
         }
-    }
-    while (!destroyQueue_.empty()) {
-        auto list = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& ref : list) {
-            GameObject* root = ref.get();
-            if (!root) continue;
-            std::vector<GameObject*> tree;
-            collect(*root, tree);
-            for (auto* o : tree) teardown(*o);
-            root->transform().setParent(nullptr, false);
-            Scene* s = root->scene();
-            // Children first, so no transform outlives its parent's bookkeeping.
-            for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-                GameObject* o = *it;
-                std::erase_if(s->objects_, [o](auto& p) { return p.get() == o; });
-            }
-        }
-    }
+    });
 }
 
 void Engine::doLoad(int index) {
