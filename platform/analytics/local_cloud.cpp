@@ -58,9 +58,30 @@ struct LocalCloud::State {
     bool tokenOnInit = true;
     bool ready = false;
     std::shared_ptr<const CloudApp> app = std::make_shared<CloudApp>(CloudApp{"[DEFAULT]"});
-    int nextHandle = 1;
+    int nextHandle = 1;  // one count for both events, so a handle names one handler
     std::map<int, MessageHandler> messageHandlers;
     std::map<int, TokenHandler> tokenHandlers;
+
+    template <class Handler>
+    int attach(std::map<int, Handler>& handlers, Handler handler) {
+        std::lock_guard lock(mutex);
+        handlers.emplace(nextHandle, std::move(handler));
+        return nextHandle++;
+    }
+    template <class Handler>
+    void detach(std::map<int, Handler>& handlers, int handle) {
+        std::lock_guard lock(mutex);
+        handlers.erase(handle);
+    }
+    /// A copy of the handlers, to call outside the lock: a handler may attach,
+    /// detach or raise again.
+    template <class Handler>
+    std::vector<Handler> copy(const std::map<int, Handler>& handlers) {
+        std::lock_guard lock(mutex);
+        std::vector<Handler> all;
+        for (auto& [h, fn] : handlers) all.push_back(fn);
+        return all;
+    }
 
     std::mutex fileMutex;
     std::string failedPath;  // the events file we last failed to write, said once
@@ -145,28 +166,22 @@ std::shared_ptr<const CloudApp> LocalCloud::defaultApp() {
 
 int LocalCloud::attachMessageReceived(MessageHandler handler) {
     engine::Journal::write("cloud.attach message");
-    std::lock_guard lock(s_->mutex);
-    s_->messageHandlers.emplace(s_->nextHandle, std::move(handler));
-    return s_->nextHandle++;
+    return s_->attach(s_->messageHandlers, std::move(handler));
 }
 
 void LocalCloud::detachMessageReceived(int handle) {
     engine::Journal::write("cloud.detach message");
-    std::lock_guard lock(s_->mutex);
-    s_->messageHandlers.erase(handle);
+    s_->detach(s_->messageHandlers, handle);
 }
 
 int LocalCloud::attachTokenReceived(TokenHandler handler) {
     engine::Journal::write("cloud.attach token");
-    std::lock_guard lock(s_->mutex);
-    s_->tokenHandlers.emplace(s_->nextHandle, std::move(handler));
-    return s_->nextHandle++;
+    return s_->attach(s_->tokenHandlers, std::move(handler));
 }
 
 void LocalCloud::detachTokenReceived(int handle) {
     engine::Journal::write("cloud.detach token");
-    std::lock_guard lock(s_->mutex);
-    s_->tokenHandlers.erase(handle);
+    s_->detach(s_->tokenHandlers, handle);
 }
 
 Task<> LocalCloud::answer(Operation op) {
@@ -229,23 +244,14 @@ void LocalCloud::setTaskOutcome(Operation op, TaskStatus status, TaskError error
 }
 
 void LocalCloud::receiveMessage(PushMessage message) {
-    std::vector<MessageHandler> handlers;
-    {
-        std::lock_guard lock(s_->mutex);
-        for (auto& [h, fn] : s_->messageHandlers) handlers.push_back(fn);
-    }
-    MessageReceivedArgs e{std::move(message)};
-    // Called outside the lock: a handler may attach, detach or raise again.
+    const auto handlers = s_->copy(s_->messageHandlers);
+    const MessageReceivedArgs e{std::move(message)};
     for (auto& fn : handlers) fn(*this, e);
 }
 
 void LocalCloud::receiveToken(std::string token) {
-    std::vector<TokenHandler> handlers;
-    {
-        std::lock_guard lock(s_->mutex);
-        for (auto& [h, fn] : s_->tokenHandlers) handlers.push_back(fn);
-    }
-    TokenReceivedArgs e{std::move(token)};
+    const auto handlers = s_->copy(s_->tokenHandlers);
+    const TokenReceivedArgs e{std::move(token)};
     for (auto& fn : handlers) fn(*this, e);
 }
 
