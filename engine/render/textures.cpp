@@ -197,7 +197,11 @@ const std::map<std::string_view, Maker>& makers() {
             return Draw([=] { return paint(base, seed); });
         };
         // Every look made in code but the flag strip is a kSize square.
-        const std::pair<std::string_view, Draw> squares[] = {
+        struct Square {
+            std::string_view name;
+            Draw draw;
+        };
+        const Square squares[] = {
             {Grass, grass},
             {Dirt, speckle({0.36f, 0.26f, 0.16f}, {0.55f, 0.42f, 0.28f}, 16, 13)},
             {Field, field},
@@ -225,9 +229,10 @@ const std::map<std::string_view, Maker>& makers() {
         };
         std::map<std::string_view, Maker> t;
         t.emplace(FlagStrip, Maker{flagStripSize(), [] { return makeFlagStrip(); }});
-        for (const auto& [name, draw] : squares)
-            t.emplace(name, Maker{{kSize, kSize},
-                                  [draw, name] { return draw().picture(std::string(name)); }});
+        for (const Square& square : squares)
+            t.emplace(square.name, Maker{{kSize, kSize}, [square] {
+                                             return square.draw().picture(std::string(square.name));
+                                         }});
         return t;
     }();
     return table;
