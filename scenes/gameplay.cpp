@@ -125,7 +125,7 @@ void Builder::fitTowView() {
     if (!towLevel()) return;
     // From above, the camera circles a point a quarter of the way back to
     // the car in tow and stands a fifth farther off: the car is in the
-    // picture with the vehicle, above the readout, and the arrow ahead of
+    // picture with the vehicle, above the driving controls, and the arrow ahead of
     // the vehicle stays clear of the clock.
     constexpr float kTowardTheCar = 0.25f, kFartherOff = 1.2f;
     for (GameObject* car : vehicles_) {
@@ -320,7 +320,7 @@ void Builder::buildHud(GameObject* canvas) {
     right->setActive(control_ == ControlScheme::Buttons);
 
     // The on-site controls, shown by the on-site switch: along the bottom
-    // edge, above the pedals and the speed readout.
+    // edge, clear of the pedals and the speed readout over them.
     ui_.buton1 = button("Buton1", hud, {}, v_.text("lift"), {200, 80});
     bind<AnimControl>(kit::pinTo(ui_.buton1, pin::Bottom, {-240, 200}), "LiftUp");
     ui_.buton2 = button("Buton2", hud, {}, v_.text("lower"), {200, 80});

@@ -41,6 +41,24 @@ class TiltWhenChosen : public engine::Component {
     }
 };
 
+/// Above the gas pedal, in its corner and flush with its outer edge: the
+/// middle of the bottom edge is where every camera shows the tractor (and a
+/// car in tow) and the close one its rear, and the pedals' corner is the
+/// driver's side whichever side that is. Without the pedals, bottom centre.
+void placeOverGasPedal(engine::RectTransform& rt, engine::Scene& s) {
+    constexpr float kGap = 16;  // reference units between the pedal and the readout
+    const engine::RectTransform* gas = nullptr;
+    for (const auto& o : s.objects())
+        if (o->name == "GasButton") gas = o->getComponent<engine::RectTransform>();
+    if (!gas) {
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 0};
+        rt.anchoredPosition = {0, 24};
+        return;
+    }
+    rt.anchorMin = rt.anchorMax = rt.pivot = gas->pivot;
+    rt.anchoredPosition = gas->anchoredPosition + glm::vec2(0, gas->size.y + kGap);
+}
+
 }  // namespace
 
 void dressGameplay(engine::Scene& s) {
@@ -50,10 +68,8 @@ void dressGameplay(engine::Scene& s) {
 
     auto* speed = s.create("SpeedReadout");
     auto* rt = speed->addComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0.5f, 0};
-    rt->pivot = {0.5f, 0};
-    rt->anchoredPosition = {0, 24};
     rt->size = {180, 52};
+    placeOverGasPedal(*rt, s);
     // A dark plate under the figure: the road and whatever follows the
     // tractor are often light.
     speed->addComponent<engine::Image>();

@@ -163,7 +163,88 @@ TEST_F(GameplayWorld, FromEveryCameraTheArrowPointsAtTheTargetWithAReadableLengt
     }
 }
 
-TEST_F(GameplayWorld, WithACarInTowTheCamerasShowAllOfItAboveTheSpeedReadout) {
+// Screens of every shape the game is laid out for, each with the top
+// banner the gameplay shows (insets in pixels, as the layout takes them).
+struct Shape {
+    const char* name;
+    glm::vec2 screen;
+    engine::ui::Insets insets;
+};
+const Shape kShapes[] = {
+    {"4:3", {960, 720}, {0, 0, 88, 0}},
+    {"16:9", {1280, 720}, {0, 0, 88, 0}},
+    {"2340x1080 with a notch", {2340, 1080}, {96, 40, 132, 0}},
+    {"21:9 with notches", {2520, 1080}, {110, 110, 0, 64}},
+};
+
+/// The rectangle of the screen (pixels, y up) in which a picture from `cam`
+/// shows the meshes of `objects` and of everything shown under them (their
+/// vertices in sight, a little grown); `leaveOut` and what is under it are
+/// not counted.
+engine::ui::Rect shownOnScreen(const engine::Camera& cam, glm::vec2 screen,
+                               const std::vector<GameObject*>& objects,
+                               const GameObject* leaveOut = nullptr) {
+    const glm::mat4 viewProj = cam.projection(screen.x / screen.y) * cam.view();
+    engine::ui::Rect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    std::function<void(GameObject&)> add = [&](GameObject& o) {
+        if (&o == leaveOut || !o.activeInHierarchy()) return;
+        auto* look = o.getComponent<engine::Renderer>();
+        if (auto mesh = look ? engine::buildMesh(look->mesh) : nullptr) {
+            const glm::mat4 m = viewProj * o.transform().localToWorld();
+            for (const auto& v : mesh->vertices) {
+                const glm::vec4 c = m * glm::vec4(v.position, 1);
+                if (c.w <= 0 || std::abs(c.x) > c.w || std::abs(c.y) > c.w || std::abs(c.z) > c.w)
+                    continue;
+                const glm::vec2 at = (glm::vec2(c) / c.w * 0.5f + 0.5f) * screen;
+                r.min = glm::min(r.min, at);
+                r.max = glm::max(r.max, at);
+            }
+        }
+        for (auto* t : o.transform().children()) add(t->gameObject());
+    };
+    for (GameObject* o : objects) add(*o);
+    const glm::vec2 grow(0.01f * screen.y);  // the triangles between the vertices
+    return {r.min - grow, r.max + grow};
+}
+
+bool overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return std::min(a.max.x, b.max.x) > std::max(a.min.x, b.min.x) &&
+           std::min(a.max.y, b.max.y) > std::max(a.min.y, b.min.y);
+}
+
+TEST_F(GameplayWorld, NoCameraShowsTheVehicleOrItsCarInTowUnderTheSpeedReadout) {
+    // A plain level, a tow level and the loading bay with its lift lever;
+    // either drive side (the pedals, and the readout by them, change corner).
+    for (int side : {0, 1})
+        for (int level : {2, 1, 8}) {
+            Prefs::setInt("DriveSide", side);
+            GamePlay& gp = play(level);
+            std::vector<GameObject*> shown{&gp.gameObject()};
+            for (GameObject* car : gp.JoinCars)
+                if (car->activeInHierarchy()) shown.push_back(car);
+            GameObject* readout = e.find("SpeedReadout");
+            ASSERT_NE(readout, nullptr);
+            // The camera button's cycle: behind, close over the cab, from above.
+            for (GameObject* view : {gp.DriveCamera, gp.Camera1, gp.Camera2}) {
+                const engine::Camera& cam = *view->getComponent<engine::Camera>();
+                for (const Shape& sh : kShapes) {
+                    SCOPED_TRACE("level " + std::to_string(level) + ", drive side " +
+                                 std::to_string(side) + ", " + view->name + ", " + sh.name);
+                    engine::ui::setSafeInsets(sh.insets);
+                    const auto vehicle = shownOnScreen(cam, sh.screen, shown, gp.Arrow);
+                    const auto plate = engine::ui::screenRect(*readout, sh.screen);
+                    EXPECT_GT(vehicle.size().x, 0.1f * sh.screen.y) << "the vehicle is in sight";
+                    EXPECT_FALSE(overlap(vehicle, plate))
+                        << "vehicle (" << vehicle.min.x << "," << vehicle.min.y << ")-("
+                        << vehicle.max.x << "," << vehicle.max.y << "), readout (" << plate.min.x
+                        << "," << plate.min.y << ")-(" << plate.max.x << "," << plate.max.y << ")";
+                }
+            }
+        }
+    engine::ui::setSafeInsets({});
+}
+
+TEST_F(GameplayWorld, WithACarInTowTheCamerasShowAllOfIt) {
     // The chase camera, and the one from above that orbits the vehicle
     // (the third of the camera button's cycle).
     for (int view : {0, 2})
@@ -177,12 +258,6 @@ TEST_F(GameplayWorld, WithACarInTowTheCamerasShowAllOfItAboveTheSpeedReadout) {
             const engine::Camera& cam = *shown->getComponent<engine::Camera>();
             GameObject* tow = gp.JoinCars[static_cast<std::size_t>((level - 1) / 2)];
             ASSERT_TRUE(tow->activeInHierarchy());
-            GameObject* readout = e.find("SpeedReadout");
-            ASSERT_NE(readout, nullptr);
-            const float readoutTop =
-                engine::ui::screenRect(*readout, engine::ui::ReferenceSize).max.y /
-                    engine::ui::ReferenceSize.y -
-                0.5f;
             auto mesh = engine::buildMesh(tow->getComponent<engine::Renderer>()->mesh);
             for (int corner = 0; corner < 8; ++corner) {
                 const glm::vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
@@ -190,8 +265,8 @@ TEST_F(GameplayWorld, WithACarInTowTheCamerasShowAllOfItAboveTheSpeedReadout) {
                                       corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
                 const OnScreen p = project(cam, tow->transform().transformPoint(local));
                 ASSERT_TRUE(p.ahead);
-                EXPECT_GT(p.at.y, readoutTop + 0.02f)
-                    << "corner " << corner << " under the readout";
+                // Whole above the bottom strip, where the driving controls stand.
+                EXPECT_GT(p.at.y, -0.4f) << "corner " << corner << " low in the picture";
                 EXPECT_LT(std::abs(p.at.x), 0.25f) << "corner " << corner << " off the middle";
             }
         }

@@ -300,7 +300,7 @@ TEST_F(ScreenLayout, TheHudKeepsTheDrivingControlsInTheirCorners) {
                             {"GasButton", BR},
                             {"BrakeButton", BR},
                             {"LiftSlider", R},
-                            {"SpeedReadout", B}})
+                            {"SpeedReadout", BR}})
         expectPinned(name, at);
     expectTidy("checkpoint level");
 
