@@ -17,6 +17,7 @@
 #include "missions/game_play.h"
 #include "missions/game_play1.h"
 #include "missions/mission_controller.h"
+#include "missions/third_script.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/bullet_vehicle_package.h"
 #include "platform/vehicle/vehicle_package.h"
@@ -199,6 +200,37 @@ void settleEnd(runner::Runner& r, long limit) {
     for (long n = 0; n < limit && engine::Time::timeScale() > 0.001f; ++n) r.frames(1);
 }
 
+/// Whether the vehicle is held at an on-site switch with its controls up:
+/// the level goes on through them, not through driving.
+bool onSiteControlsUp() {
+    auto* site = engine::Engine::current().findLive<ThirdScript>();
+    return site && !site->flag && live(site->ButonHand);
+}
+
+/// The on-site work of the loading bay, done as a player does it with the
+/// controls on screen: the loading lift up (the block before it goes), the
+/// tractor's front lift raised on the lever and let go, the load on, and
+/// the hand-over, whose button ends the level. Returns the runner's code.
+int workOnSite(runner::Runner& r) {
+    return r.runText(
+        "tap ThirdScript.Buton1\n"
+        "wait 1\n"
+        "press TractorUpDown\n"
+        "slide TractorUpDown 20\n"
+        "wait 1.5\n"
+        "release TractorUpDown\n"
+        "wait 1\n"
+        "tap ThirdScript.Buton2\n"
+        "wait 1\n"
+        "tap ThirdScript.ButonHand\n",
+        false);
+}
+
+/// Frames until the level shows how it ended, at most `limit`.
+void awaitEnd(runner::Runner& r, long limit) {
+    for (long n = 0; n < limit && levelResult().empty(); ++n) r.frames(1);
+}
+
 std::string seconds(double s) {
     std::ostringstream o;
     o << std::fixed << std::setprecision(1) << s << " s";
@@ -234,11 +266,19 @@ int runAutoplay(runner::Runner& r, int level, const std::string& picture) {
         drive = "drive level 12\nshot \"" + on.string() + "\"\n";
     }
     code = r.runText(drive + "drive level 600\n", false);
+    const auto it = r.notes().find("drive.outcome");
+    std::string drove = it == r.notes().end() ? "did not drive" : it->second;
     // Where the autopilot stopped on the level's own clock (it stands still
     // at the end of a level), not the real time of the run.
-    const double took = engine::Time::time() - start;
-    const auto it = r.notes().find("drive.outcome");
-    const std::string drove = it == r.notes().end() ? "did not drive" : it->second;
+    double took = engine::Time::time() - start;
+    // The route ends at the on-site switch where the level ends through work.
+    if (code == 0 && drove == "route done" && onSiteControlsUp()) {
+        code = workOnSite(r);
+        took = engine::Time::time() - start;
+        awaitEnd(r, 10 * 60);
+        if (levelResult() == "complete") drove = "level complete";
+        if (levelResult() == "failed") drove = "level failed";
+    }
     // The end of the level as the player sees it: the panel with its banner,
     // once the interstitial in front of it is closed.
     const bool ended = drove == "level complete" || drove == "level failed";

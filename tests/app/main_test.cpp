@@ -104,4 +104,16 @@ TEST(Autoplay, SaysWhatHappenedInTheLevelNotWhatTheRunnerCounted) {
     EXPECT_FALSE(has(r.out, "time up")) << r.out;
 }
 
+TEST(Autoplay, DoesTheOnSiteWorkOfTheLoadingBayThroughItsControlsAndCompletesIt) {
+    // Level 8 ends at the loading bay through the lift, the load and the
+    // hand-over button, not at an end point the route drives to; a control
+    // that could not be pressed would end the run with a script error.
+    const Ran r = runGame({"--autoplay", "--level", "8"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::regex line(
+        "autoplay: level 8 completed in [0-9]+\\.[0-9] s of its 120 s; checkpoints 4 of 4; "
+        "coins \\+0 \\(now 0\\)\n");
+    EXPECT_TRUE(std::regex_search(r.out, line)) << r.out;
+}
+
 }  // namespace
