@@ -34,6 +34,60 @@ std::string paidText(const sdk::AdValue& value) {
     return std::to_string(value.value) + " " + value.currencyCode + ".";
 }
 
+/// What a format's load answer writes: the start of the line with the
+/// response info, the start of the line with the error, and (where the
+/// format checks for it) the line for an answer with neither ad nor error.
+struct LoadLines {
+    std::string loaded, failed, empty;
+};
+
+/// The answer of the formats that are only kept until shown (interstitials,
+/// the rewarded ad): an ad with no error goes into `slot`, anything else is
+/// only logged.
+template <class Ad>
+sdk::LoadCallback<Ad> keepInto(AdsScript* service, std::shared_ptr<Ad> AdsScript::*slot,
+                               LoadLines lines) {
+    return answerOnce<Ad>(service, [slot, lines](AdsScript& s, auto ad, auto error) {
+        if (ad && !error) {
+            Log::info(lines.loaded + ad->responseInfo().text());
+            s.*slot = std::move(ad);
+        } else {
+            Log::info(lines.failed + errorText(error));
+        }
+    });
+}
+
+/// The answer of the formats with event handlers (the rewarded interstitial,
+/// the app-open ad): an error, or an answer with neither ad nor error, is an
+/// error line; an ad is logged and handed to `keep`.
+template <class Ad, class Keep>
+sdk::LoadCallback<Ad> checkedInto(AdsScript* service, LoadLines lines, Keep keep) {
+    return answerOnce<Ad>(service, [lines, keep](AdsScript& s, auto ad, auto error) {
+        if (error) {
+            Log::error(lines.failed + error->text());
+            return;
+        }
+        if (!ad) {
+            Log::error(lines.empty);
+            return;
+        }
+        Log::info(lines.loaded + ad->responseInfo().text());
+        keep(s, std::move(ad));
+    });
+}
+
+/// Logs the events of a shown ad, each line starting with the format's `name`.
+void logEvents(sdk::FullScreenAd& ad, const std::string& name) {
+    ad.onPaid = [name](sdk::AdValue value) { Log::info(name + " paid " + paidText(value)); };
+    ad.onImpressionRecorded = [name] { Log::info(name + " recorded an impression."); };
+    ad.onClicked = [name] { Log::info(name + " was clicked."); };
+    ad.onFullScreenContentOpened = [name] { Log::info(name + " full screen content opened."); };
+    ad.onFullScreenContentClosed = [name] { Log::info(name + " full screen content closed."); };
+    ad.onFullScreenContentFailed = [name](sdk::AdError error) {
+        Log::error(name + " failed to open full screen content with error : " + error.text());
+    };
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- requests
@@ -42,116 +96,68 @@ void AdsScript::RequestInterstitial() {
     Log::info("Loading the interstitial ad.");
     sdk::mobileAds().loadInterstitial(
         InterstitialID, sdk::AdRequest{},
-        answerOnce<sdk::InterstitialAd>(this, [](AdsScript& s, auto ad, auto error) {
-            if (ad && !error) {
-                Log::info("Interstitial ad loaded with response : " + ad->responseInfo().text());
-                s.Interstitial = std::move(ad);
-            } else {
-                Log::info("interstitial ad failed to load an ad with error : " + errorText(error));
-            }
-        }));
+        keepInto(this, &AdsScript::Interstitial,
+                 {"Interstitial ad loaded with response : ",
+                  "interstitial ad failed to load an ad with error : "}));
 }
 
 void AdsScript::RequestHighEcpmInterstitial() {
     Log::info("Loading the highecpm interstitial ad.");
     sdk::mobileAds().loadInterstitial(
         HighEcpmInterstitialID, sdk::AdRequest{},
-        answerOnce<sdk::InterstitialAd>(this, [](AdsScript& s, auto ad, auto error) {
-            if (ad && !error) {
-                Log::info("highecpm Interstitial ad loaded with response : " +
-                          ad->responseInfo().text());
-                s.HighEcpm_Interstitial = std::move(ad);
-            } else {
-                Log::info("highecpm interstitial ad failed to load an ad with error : " +
-                          errorText(error));
-            }
-        }));
+        keepInto(this, &AdsScript::HighEcpm_Interstitial,
+                 {"highecpm Interstitial ad loaded with response : ",
+                  "highecpm interstitial ad failed to load an ad with error : "}));
 }
 
 void AdsScript::RequestRewardedVideo() {
     Log::info("Loading the rewarded ad.");
-    sdk::mobileAds().loadRewarded(
-        RewardedId, sdk::AdRequest{},
-        answerOnce<sdk::RewardedAd>(this, [](AdsScript& s, auto ad, auto error) {
-            if (ad && !error) {
-                Log::info("Rewarded ad loaded with response : " + ad->responseInfo().text());
-                s.rewardedAd = std::move(ad);
-            } else {
-                Log::info("Rewarded ad failed to load an ad with error : " + errorText(error));
-            }
-        }));
+    sdk::mobileAds().loadRewarded(RewardedId, sdk::AdRequest{},
+                                  keepInto(this, &AdsScript::rewardedAd,
+                                           {"Rewarded ad loaded with response : ",
+                                            "Rewarded ad failed to load an ad with error : "}));
 }
 
 void AdsScript::RequestRewardedInterstitial() {
     Log::info("Loading rewarded interstitial ad.");
     sdk::mobileAds().loadRewardedInterstitial(
         RewardedInterstitialID, sdk::AdRequest{},
-        answerOnce<sdk::RewardedInterstitialAd>(this, [](AdsScript& s, auto ad, auto error) {
-            if (error) {
-                Log::error("Rewarded interstitial ad failed to load an ad with error : " +
-                           error->text());
-                return;
-            }
-            if (!ad) {
-                Log::error(
-                    "Unexpected error: Rewarded interstitial load event fired with null ad and "
-                    "null error.");
-                return;
-            }
-            Log::info("Rewarded interstitial ad loaded with response : " +
-                      ad->responseInfo().text());
-            s._rewardedInterstitialAd = ad;
-            s.AttachRewardedInterstitialHandlers(*ad);
-        }));
+        checkedInto<sdk::RewardedInterstitialAd>(
+            this,
+            {"Rewarded interstitial ad loaded with response : ",
+             "Rewarded interstitial ad failed to load an ad with error : ",
+             "Unexpected error: Rewarded interstitial load event fired with null ad and null "
+             "error."},
+            [](AdsScript& s, std::shared_ptr<sdk::RewardedInterstitialAd> ad) {
+                s._rewardedInterstitialAd = ad;
+                s.AttachRewardedInterstitialHandlers(*ad);
+            }));
 }
 
 void AdsScript::RequestAppOpen() {
     Log::info("Loading app open ad.");
     sdk::mobileAds().loadAppOpen(
         AdOpen, sdk::ScreenOrientation::Landscape, sdk::AdRequest{},
-        answerOnce<sdk::AppOpenAd>(this, [](AdsScript& s, auto ad, auto error) {
-            if (error) {
-                Log::error("App open ad failed to load an ad with error : " + error->text());
-                return;
-            }
-            if (!ad) {
-                Log::error(
-                    "Unexpected error: App open ad load event fired with  null ad and null "
-                    "error.");
-                return;
-            }
-            Log::info("App open ad loaded with response : " + ad->responseInfo().text());
-            s._appOpenAd = ad;
-            s._expireTime = engine::Engine::current().wallClock() + s.TIMEOUT.count();
-            s.AttachAppOpenHandlers(*ad);
-        }));
+        checkedInto<sdk::AppOpenAd>(
+            this,
+            {"App open ad loaded with response : ",
+             "App open ad failed to load an ad with error : ",
+             "Unexpected error: App open ad load event fired with  null ad and null error."},
+            [](AdsScript& s, std::shared_ptr<sdk::AppOpenAd> ad) {
+                s._appOpenAd = ad;
+                s._expireTime = engine::Engine::current().wallClock() + s.TIMEOUT.count();
+                s.AttachAppOpenHandlers(*ad);
+            }));
 }
 
 // ---------------------------------------------------------- event handlers
 
 void AdsScript::AttachRewardedInterstitialHandlers(sdk::RewardedInterstitialAd& ad) {
-    ad.onPaid = [](sdk::AdValue value) {
-        Log::info("Rewarded interstitial ad paid " + paidText(value));
-    };
-    ad.onImpressionRecorded = [] { Log::info("Rewarded interstitial ad recorded an impression."); };
-    ad.onClicked = [] { Log::info("Rewarded interstitial ad was clicked."); };
-    ad.onFullScreenContentOpened = [] {
-        Log::info("Rewarded interstitial ad full screen content opened.");
-    };
-    ad.onFullScreenContentClosed = [] {
-        Log::info("Rewarded interstitial ad full screen content closed.");
-    };
-    ad.onFullScreenContentFailed = [](sdk::AdError error) {
-        Log::error("Rewarded interstitial ad failed to open full screen content with error : " +
-                   error.text());
-    };
+    logEvents(ad, "Rewarded interstitial ad");
 }
 
 void AdsScript::AttachAppOpenHandlers(sdk::AppOpenAd& ad) {
-    ad.onPaid = [](sdk::AdValue value) { Log::info("App open ad paid " + paidText(value)); };
-    ad.onImpressionRecorded = [] { Log::info("App open ad recorded an impression."); };
-    ad.onClicked = [] { Log::info("App open ad was clicked."); };
-    ad.onFullScreenContentOpened = [] { Log::info("App open ad full screen content opened."); };
+    logEvents(ad, "App open ad");
     // An ad closes once: a repeated report must not ask for a second successor.
     engine::Ref<AdsScript> self(this);
     auto closed = std::make_shared<bool>(false);
@@ -160,9 +166,6 @@ void AdsScript::AttachAppOpenHandlers(sdk::AppOpenAd& ad) {
         *closed = true;
         Log::info("App open ad full screen content closed.");
         if (auto* s = self.get()) s->RequestAppOpen();
-    };
-    ad.onFullScreenContentFailed = [](sdk::AdError error) {
-        Log::error("App open ad failed to open full screen content with error : " + error.text());
     };
 }
 

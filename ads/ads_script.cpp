@@ -82,21 +82,25 @@ void AdsScript::Awake() {
 }
 
 void AdsScript::ChooseUnitIds() {
-    if (isTest) {
-        BannerId = kTestBannerId;
-        InterstitialID = kTestInterstitialId;
-        HighEcpmInterstitialID = kTestInterstitialId;
-        RewardedId = kTestRewardedId;
-        RewardedInterstitialID = kTestRewardedInterstitialId;
-        AdOpen = kTestAppOpenId;
-    } else {
-        BannerId = MainBannerId;
-        InterstitialID = MainInterstitialID;
-        HighEcpmInterstitialID = MainHighEcpmInterstitialID;
-        RewardedId = MainRewardedId;
-        RewardedInterstitialID = MainRewardedInterstitialID;
-        AdOpen = MainAdOpen;
-    }
+    // Each id a request uses, with its live source and the sample unit that
+    // stands in for it in test mode.
+    struct UnitId {
+        std::string AdsScript::*active;
+        std::string AdsScript::*live;
+        const char* test;
+    };
+    static const UnitId kUnitIds[] = {
+        {&AdsScript::BannerId, &AdsScript::MainBannerId, kTestBannerId},
+        {&AdsScript::InterstitialID, &AdsScript::MainInterstitialID, kTestInterstitialId},
+        {&AdsScript::HighEcpmInterstitialID, &AdsScript::MainHighEcpmInterstitialID,
+         kTestInterstitialId},
+        {&AdsScript::RewardedId, &AdsScript::MainRewardedId, kTestRewardedId},
+        {&AdsScript::RewardedInterstitialID, &AdsScript::MainRewardedInterstitialID,
+         kTestRewardedInterstitialId},
+        {&AdsScript::AdOpen, &AdsScript::MainAdOpen, kTestAppOpenId},
+    };
+    for (const UnitId& id : kUnitIds)
+        this->*id.active = isTest ? std::string(id.test) : this->*id.live;
     // The secondary network has no test game id: test mode is its own switch.
     AltId = MainAltId;
 }

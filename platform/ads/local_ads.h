@@ -137,6 +137,9 @@ class LocalAltAds final : public alt::AltAds {
     /// Runs fn on the main thread after the answer delay (`now`: next frame),
     /// unless the network is reset or gone first.
     void answer(std::function<void()> fn, bool now = false);
+    /// The banner appears or goes: the overlay draws it at once, and the
+    /// game's `callback` (may be empty) runs the next frame.
+    void setBannerVisible(bool visible, std::function<void()> callback);
 
     std::shared_ptr<Life> life_;
     LocalAdsConfig config_;

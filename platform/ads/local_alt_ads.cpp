@@ -140,27 +140,22 @@ void LocalAltAds::bannerLoad(const std::string& placementId, BannerLoadOptions o
 void LocalAltAds::bannerShow(const std::string& placementId, BannerOptions options) {
     journal("alt.banner.show " + placementId);
     if (!bannerLoaded_ || placementId != bannerPlacement_ || bannerVisible_) return;
-    bannerVisible_ = true;
     bannerOptions_ = std::move(options);
-    if (auto* o = adOverlay()) o->altBannerVisible(placementId, true);
-    auto shown = bannerOptions_.showCallback;
-    answer(
-        [shown] {
-            if (shown) shown();
-        },
-        true);
+    setBannerVisible(true, bannerOptions_.showCallback);
 }
 
 void LocalAltAds::bannerHide(bool destroy) {
     journal(destroy ? "alt.banner.hide destroy" : "alt.banner.hide");
     if (destroy) bannerLoaded_ = false;
-    if (!bannerVisible_) return;
-    bannerVisible_ = false;
-    if (auto* o = adOverlay()) o->altBannerVisible(bannerPlacement_, false);
-    auto hidden = bannerOptions_.hideCallback;
+    if (bannerVisible_) setBannerVisible(false, bannerOptions_.hideCallback);
+}
+
+void LocalAltAds::setBannerVisible(bool visible, std::function<void()> callback) {
+    bannerVisible_ = visible;
+    if (auto* o = adOverlay()) o->altBannerVisible(bannerPlacement_, visible);
     answer(
-        [hidden] {
-            if (hidden) hidden();
+        [callback] {
+            if (callback) callback();
         },
         true);
 }
