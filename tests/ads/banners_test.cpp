@@ -142,10 +142,7 @@ TEST_F(Banners, MainBigBannerGatesTheBottomRightLargePlacement) {
 }
 
 TEST_F(Banners, WithAdsOffShowAndHideDoNothingEvenForAViewThatExists) {
-    AdsScript& a = boot([](AdsScript& s) {
-        live(s);
-        s.EnableADs = false;
-    });
+    AdsScript& a = boot(liveAdsOff);
     a.RequestTopAdaptiveBanner();  // only start-up asks with ads on; a direct call still makes it
     takeJournal();
     a.ShowTopAdaptiveBanner();

@@ -43,10 +43,7 @@ TEST_F(FullScreen, EachLoadAnswerLogsItsLineAtItsLevel) {
     for (const Case& c : cases) {
         restart();
         sdk().setFill(c.unit, c.fill);
-        AdsScript& a = boot([](AdsScript& s) {
-            live(s);
-            s.EnableADs = false;  // nothing of its own at start-up
-        });
+        AdsScript& a = boot(liveAdsOff);
         frames(2);
         takeLog();
         (a.*c.request)();
@@ -178,10 +175,7 @@ TEST_F(FullScreen, InterstitialsAndRewardedAdsGetNoHandlers) {
 }
 
 TEST_F(FullScreen, DestroyInterstitialAndLogResponseInfoActOnlyOnWhatIsHeld) {
-    AdsScript& a = boot([](AdsScript& s) {
-        live(s);
-        s.EnableADs = false;
-    });
+    AdsScript& a = boot(liveAdsOff);
     frames(1);
     takeJournal();
     a.DestroyInterstitial();

@@ -12,7 +12,16 @@ using Lines = std::vector<std::string>;
 using Rules = AdsFixture;
 
 enum Ready { None = 0, High = 1, Normal = 2, Alt = 4 };
-enum class Entry { Play, Complete, Fail, Show };
+
+/// A game event as the menus and levels call it.
+struct Entry {
+    const char* name;
+    void (AdsScript::*call)();
+};
+const Entry Play{"LevelPlay", &AdsScript::LevelPlay};
+const Entry Complete{"LevelComplete", &AdsScript::LevelComplete};
+const Entry Fail{"LevelFail", &AdsScript::LevelFail};
+const Entry Show{"ShowInterstitial", &AdsScript::ShowInterstitial};
 
 const std::string showHigh = "ads.show interstitial unit/high";
 const std::string loadHigh = "ads.load interstitial unit/high";
@@ -70,16 +79,16 @@ TEST_F(Rules, EveryEntryPointAgainstEveryStateOfTheNetworks) {
     };
     std::vector<Case> cases = {
         // ShowInterstitial has its own orders and does nothing with ads off.
-        {Entry::Show, true, false, High | Normal | Alt, {showHigh, loadHigh}},
-        {Entry::Show, true, false, Normal | Alt, {showNormal, loadNormal}},
-        {Entry::Show, true, false, Alt, {loadNormal, loadHigh}},
-        {Entry::Show, true, false, None, {loadNormal, loadHigh}},
-        {Entry::Show, true, true, High | Normal | Alt, {showAlt, loadAlt}},
-        {Entry::Show, true, true, High | Normal, {showHigh, loadHigh}},
-        {Entry::Show, true, true, Normal, {showNormal, loadNormal}},
-        {Entry::Show, true, true, None, {loadNormal, loadHigh, loadAlt}},
-        {Entry::Show, false, false, High | Normal, {}},
-        {Entry::Show, false, true, High | Normal | Alt, {}},
+        {Show, true, false, High | Normal | Alt, {showHigh, loadHigh}},
+        {Show, true, false, Normal | Alt, {showNormal, loadNormal}},
+        {Show, true, false, Alt, {loadNormal, loadHigh}},
+        {Show, true, false, None, {loadNormal, loadHigh}},
+        {Show, true, true, High | Normal | Alt, {showAlt, loadAlt}},
+        {Show, true, true, High | Normal, {showHigh, loadHigh}},
+        {Show, true, true, Normal, {showNormal, loadNormal}},
+        {Show, true, true, None, {loadNormal, loadHigh, loadAlt}},
+        {Show, false, false, High | Normal, {}},
+        {Show, false, true, High | Normal | Alt, {}},
     };
     // LevelPlay is secondary-first whatever AltFirst says; LevelComplete and
     // LevelFail follow AltFirst.
@@ -87,31 +96,16 @@ TEST_F(Rules, EveryEntryPointAgainstEveryStateOfTheNetworks) {
         for (bool altFirst : {false, true})
             for (int which :
                  {int(None), int(High), Normal | 0, High | Normal, Alt | 0, High | Normal | Alt}) {
-                cases.push_back(
-                    {Entry::Play, enable, altFirst, which, secondaryFirst(enable, which)});
+                cases.push_back({Play, enable, altFirst, which, secondaryFirst(enable, which)});
                 Lines end = altFirst ? secondaryFirst(enable, which) : mainFirst(enable, which);
-                cases.push_back({Entry::Complete, enable, altFirst, which, end});
-                cases.push_back({Entry::Fail, enable, altFirst, which, end});
+                cases.push_back({Complete, enable, altFirst, which, end});
+                cases.push_back({Fail, enable, altFirst, which, end});
             }
     for (const Case& c : cases) {
         AdsScript& a = ready(*this, c.enable, c.altFirst, c.ready);
-        switch (c.entry) {
-            case Entry::Play:
-                a.LevelPlay();
-                break;
-            case Entry::Complete:
-                a.LevelComplete();
-                break;
-            case Entry::Fail:
-                a.LevelFail();
-                break;
-            case Entry::Show:
-                a.ShowInterstitial();
-                break;
-        }
-        EXPECT_EQ(takeJournal(), c.want)
-            << "entry " << static_cast<int>(c.entry) << " EnableADs " << c.enable << " AltFirst "
-            << c.altFirst << " ready " << c.ready;
+        (a.*c.entry.call)();
+        EXPECT_EQ(takeJournal(), c.want) << c.entry.name << " EnableADs " << c.enable
+                                         << " AltFirst " << c.altFirst << " ready " << c.ready;
     }
 }
 
@@ -141,10 +135,7 @@ TEST_F(Rules, LevelPauseFlipsAFairCoinFromTheSeededGenerator) {
 }
 
 TEST_F(Rules, LevelPauseWithAdsOffAndNoSecondaryNetworkOnlyLoadsTheSecondaryPlacement) {
-    AdsScript& a = boot([](AdsScript& s) {
-        live(s);
-        s.EnableADs = false;
-    });
+    AdsScript& a = boot(liveAdsOff);
     frames(2);
     takeJournal();
     for (int i = 0; i < 20; ++i) {

@@ -165,10 +165,7 @@ TEST_F(Rewards, ARewardNeverGrantedOrArrivingAfterTheServiceGivesNothing) {
 
 TEST_F(Rewards, WithAdsOffTheNumberIsStoredAndNothingElseHappens) {
     restart();
-    AdsScript& a = boot([](AdsScript& s) {
-        live(s);
-        s.EnableADs = false;
-    });
+    AdsScript& a = boot(liveAdsOff);
     frames(2);
     takeJournal();
     a.ShowRewardedVideo(1);

@@ -101,6 +101,13 @@ class Session {
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
+    // The player sits through a rewarded ad: its grant, then its close.
+    void watchToTheEnd() {
+        sdks_.ads().grantReward();
+        frames(2);
+        sdks_.ads().closeFullScreen();
+    }
+
     bool tap(const std::string& name) {
         engine::GameObject* o = engine_.find(name);
         auto* b = o ? o->getComponent<engine::Button>() : nullptr;
@@ -126,9 +133,7 @@ class Session {
         for (int video = 0; video < 3; ++video) {
             tap("MainFreeCoins");
             frames(3);
-            sdks_.ads().grantReward();
-            frames(2);
-            sdks_.ads().closeFullScreen();
+            watchToTheEnd();
             frames(3);
         }
         // A video closed before its grant pays nothing.
@@ -151,9 +156,7 @@ class Session {
         ads.ShowRewardedInterstitial();
         frames(2);
         sdks_.ads().raiseEvent(platform::ads::AdEvent::Paid, 300);
-        sdks_.ads().grantReward();
-        frames(2);
-        sdks_.ads().closeFullScreen();
+        watchToTheEnd();
         frames(3);
         ads.ShowRewardedInterstitial();  // already shown: fails to open
         frames(3);
@@ -208,9 +211,7 @@ class Session {
             tap("MainFreeCoins");
             frames(3);
         }
-        sdks_.ads().grantReward();
-        frames(2);
-        sdks_.ads().closeFullScreen();
+        watchToTheEnd();
         seconds(1);
         faults_.releaseLate();  // whatever is still held arrives at last
         seconds(1);

@@ -75,6 +75,12 @@ class AdsFixture : public ::testing::Test {
         a.MainAdOpen = "unit/app_open";
         a.MainAltId = "game-1";
     }
+    /// Live ids with ads off: the service asks for nothing of its own, so a
+    /// test calls each request itself.
+    static void liveAdsOff(AdsScript& a) {
+        live(a);
+        a.EnableADs = false;
+    }
 
     void frames(int n) { test_support::runFrames(*engine, n); }
     /// The journal lines since the last take.

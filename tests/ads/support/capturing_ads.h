@@ -9,14 +9,14 @@
 
 #include "engine/services/main_thread.h"
 #include "platform/ads/local_ads.h"
+#include "tests/ads/support/forwarding_ads.h"
 
 namespace ads_test {
 
 namespace sdk = platform::ads;
 
-class CapturingAds final : public sdk::MobileAds {
+class CapturingAds final : public ForwardingAds {
   public:
-    sdk::LocalMobileAds& local = sdk::localMobileAds();
     bool nullAnswers = false;  ///< rewarded interstitial and app-open loads answer null, null
     std::vector<std::function<void(sdk::Reward)>> rewards;  ///< per shown rewarded ad
     std::vector<std::function<void()>> answers;             ///< replays of each load answer
@@ -25,15 +25,6 @@ class CapturingAds final : public sdk::MobileAds {
     CapturingAds() { sdk::setMobileAds(this); }
     ~CapturingAds() override { sdk::setMobileAds(nullptr); }
 
-    void initialize(std::function<void()> done) override { local.initialize(std::move(done)); }
-    sdk::Consent& consent() override { return local.consent(); }
-    sdk::AdSize anchoredAdaptiveSize(int width) override {
-        return local.anchoredAdaptiveSize(width);
-    }
-    std::shared_ptr<sdk::BannerView> createBannerView(const std::string& unit, sdk::AdSize size,
-                                                      sdk::AdPosition position) override {
-        return local.createBannerView(unit, size, position);
-    }
     void loadInterstitial(const std::string& unit, const sdk::AdRequest& r,
                           sdk::LoadCallback<sdk::InterstitialAd> cb) override {
         local.loadInterstitial(unit, r, record(cb));

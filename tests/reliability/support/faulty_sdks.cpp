@@ -5,6 +5,7 @@
 #include "ads/ads_script.h"
 #include "engine/services/main_thread.h"
 #include "menu/mian_menu.h"
+#include "tests/ads/support/forwarding_ads.h"
 
 namespace reliability {
 
@@ -182,12 +183,14 @@ class Form final : public sdk::ConsentForm {
 
 // ------------------------------------------------------------------ the layer
 
-struct FaultySdks::Impl final : sdk::MobileAds, sdk::Consent, alt::AltAds, platform::CloudSdk {
+struct FaultySdks::Impl final : ads_test::ForwardingAds,
+                                sdk::Consent,
+                                alt::AltAds,
+                                platform::CloudSdk {
     Impl(FaultySdks& o, Faults& faults) : owner(o), f(faults) {}
 
     FaultySdks& owner;
     Faults& f;
-    sdk::LocalMobileAds& local = sdk::localMobileAds();
     sdk::LocalAltAds& localAlt = sdk::localAltAds();
     std::shared_ptr<platform::LocalCloud> cloud = std::make_shared<platform::LocalCloud>();
     std::set<int> grantsPaid;
@@ -221,13 +224,6 @@ struct FaultySdks::Impl final : sdk::MobileAds, sdk::Consent, alt::AltAds, platf
         local.initialize([this, done] { f.deliver("ads.initialize", done); });
     }
     sdk::Consent& consent() override { return *this; }
-    sdk::AdSize anchoredAdaptiveSize(int width) override {
-        return local.anchoredAdaptiveSize(width);
-    }
-    std::shared_ptr<sdk::BannerView> createBannerView(const std::string& unit, sdk::AdSize size,
-                                                      sdk::AdPosition pos) override {
-        return local.createBannerView(unit, size, pos);
-    }
     void loadInterstitial(const std::string& unit, const sdk::AdRequest& r,
                           sdk::LoadCallback<sdk::InterstitialAd> cb) override {
         local.loadInterstitial(
