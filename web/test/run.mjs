@@ -239,19 +239,24 @@ async function touch(browser) {
 
 async function reload() {
   const profile = fs.mkdtempSync('/tmp/tractor-chromium-reload-');
+  // The player opening the game in a new browser on the same profile.
+  const visit = async (lines = []) => {
+    const { browser } = await launch({ profile });
+    return { browser, page: await open(browser, `${base}index.html?data=reload`, { lines }) };
+  };
+  const totalCoins = async (page) => Number(await query(page, 'prefs TotalCoins'));
   let coins = 0;
   {
-    const { browser } = await launch({ profile });
     const lines = [];
-    const page = await open(browser, `${base}index.html?data=reload`, { lines });
+    const { browser, page } = await visit(lines);
     try {
       if (!(await toMenu(page))) throw new Error('the main menu never opened');
-      const before = Number(await query(page, 'prefs TotalCoins'));
+      const before = await totalCoins(page);
       await tap(page, 'MainFreeCoins');
       // The rewarded video pays once its countdown has run.
       const until = Date.now() + 15000;
-      while (Date.now() < until && Number(await query(page, 'prefs TotalCoins')) === before) await sleep(100);
-      coins = Number(await query(page, 'prefs TotalCoins'));
+      while (Date.now() < until && (await totalCoins(page)) === before) await sleep(100);
+      coins = await totalCoins(page);
       if (coins !== before + 150) throw new Error(`the video paid ${coins - before}, not 150`);
     } catch (e) {
       fail('reload: ' + e.message + '\n  ' + lines.slice(-10).join('\n  '));
@@ -259,12 +264,10 @@ async function reload() {
     // Closed at once, as a player closing the tab right after the reward.
     await browser.close();
   }
-  const { browser } = await launch({ profile });
-  const lines = [];
-  const page = await open(browser, `${base}index.html?data=reload`, { lines });
+  const { browser, page } = await visit();
   try {
     if (!(await toMenu(page))) throw new Error('the main menu never opened again');
-    const after = Number(await query(page, 'prefs TotalCoins'));
+    const after = await totalCoins(page);
     const shown = await query(page, 'text CoinText');
     if (after === coins && coins > 0 && shown === String(coins))
       pass(`reload: ${coins} coins kept across closing the browser at once`);
