@@ -67,6 +67,15 @@ class MoreAppsTest : public promo_test::PromoTest {
         return out;
     }
     ItemView* row(int k) const { return content->child(k)->getComponent<ItemView>(); }
+    /// An earlier run's cache: descriptor `version` listing C, D and E, with
+    /// their icons 0 to 2.
+    void seedCachedCDE(int version) {
+        seedCache(promo::kMoreAppsNames,
+                  descriptor(version, {{"C", "/icon0.png", "com.c"},
+                                       {"D", "/icon1.png", "com.d"},
+                                       {"E", "/icon2.png", "com.e"}}),
+                  3);
+    }
     bool buttonShown() const { return h->_moreAppsBtn->gameObject().activeSelf(); }
     std::string closedUrl() const {
         return "http://127.0.0.1:" + std::to_string(testing_http::HttpServer::closedPort()) +
@@ -93,11 +102,7 @@ TEST_F(MoreAppsTest, StaticItemsAreListedBeforeAnyDescriptorWithoutTheOwnApp) {
 }
 
 TEST_F(MoreAppsTest, ACachedDescriptorReplacesTheStaticRowsInItsOrder) {
-    seedCache(promo::kMoreAppsNames,
-              descriptor(2, {{"C", "/icon0.png", "com.c"},
-                             {"D", "/icon1.png", "com.d"},
-                             {"E", "/icon2.png", "com.e"}}),
-              3);
+    seedCachedCDE(2);
     server.serve("/m.json", descriptor(2, {}));
     loadList(server.url("/m.json"), {{"Alpha", "", "com.alpha"}});
     EXPECT_EQ(titles(), (std::vector<std::string>{"C", "D", "E"}));
@@ -116,11 +121,7 @@ TEST_F(MoreAppsTest, ACachedDescriptorReplacesTheStaticRowsInItsOrder) {
 }
 
 TEST_F(MoreAppsTest, ANewerDescriptorRebuildsTheListFromScratch) {
-    seedCache(promo::kMoreAppsNames,
-              descriptor(1, {{"C", "/icon0.png", "com.c"},
-                             {"D", "/icon1.png", "com.d"},
-                             {"E", "/icon2.png", "com.e"}}),
-              3);
+    seedCachedCDE(1);
     server.serve("/m.json",
                  descriptor(2, {{"F", "/icon3.png", "com.f"}, {"G", "/icon4.png", "com.g"}}));
     loadList(server.url("/m.json"), {});
