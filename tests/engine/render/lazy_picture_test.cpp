@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/render/sprite.h"
@@ -107,37 +109,39 @@ TEST(TextureThreadsTest, TwoFirstLooksAtOnceDrawThePixelsOnce) {
     EXPECT_EQ(seen[0], seen[1]);
 }
 
-TEST(TextureThreadsTest, TwoThreadsAskingForOneTextureGetOneTexture) {
-    namespace tx = engine::textures;
-    for (auto name : {tx::Grass, tx::Crate}) {
-        std::barrier start(2);
-        std::shared_ptr<const engine::Texture> got[2];
-        const Picture* pixels[2] = {};
-        std::vector<std::thread> askers;
-        for (int k = 0; k < 2; ++k)
-            askers.emplace_back([&, k] {
-                start.arrive_and_wait();
-                got[k] = tx::get(name);
-                pixels[k] = &*got[k]->picture;
-            });
-        for (auto& t : askers) t.join();
-        ASSERT_TRUE(got[0]) << name;
-        EXPECT_EQ(got[0], got[1]) << name;
-        EXPECT_EQ(pixels[0], pixels[1]) << name;
-    }
+/// Two threads let go at the same moment, each calling `ask`; what each got.
+template <class Ask>
+auto askedTwiceAtOnce(Ask ask) {
     std::barrier start(2);
-    std::shared_ptr<const engine::Sprite> icons[2];
-    const Picture* pixels[2] = {};
+    std::array<decltype(ask()), 2> got{};
     std::vector<std::thread> askers;
     for (int k = 0; k < 2; ++k)
         askers.emplace_back([&, k] {
             start.arrive_and_wait();
-            icons[k] = tx::icon("lock");
-            pixels[k] = &*icons[k]->picture;
+            got[k] = ask();
         });
     for (auto& t : askers) t.join();
-    EXPECT_EQ(icons[0], icons[1]);
-    EXPECT_EQ(pixels[0], pixels[1]);
+    return got;
+}
+
+TEST(TextureThreadsTest, TwoThreadsAskingForOneTextureGetOneTexture) {
+    namespace tx = engine::textures;
+    // Each thread also looks at the pixels: the first look draws them.
+    for (auto name : {tx::Grass, tx::Crate}) {
+        const auto got = askedTwiceAtOnce([&] {
+            std::shared_ptr<const engine::Texture> texture = tx::get(name);
+            return std::pair{texture, &*texture->picture};
+        });
+        ASSERT_TRUE(got[0].first) << name;
+        EXPECT_EQ(got[0].first, got[1].first) << name;
+        EXPECT_EQ(got[0].second, got[1].second) << name;
+    }
+    const auto icons = askedTwiceAtOnce([] {
+        std::shared_ptr<const engine::Sprite> icon = tx::icon("lock");
+        return std::pair{icon, &*icon->picture};
+    });
+    EXPECT_EQ(icons[0].first, icons[1].first);
+    EXPECT_EQ(icons[0].second, icons[1].second);
 }
 
 }  // namespace
