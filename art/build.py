@@ -9,6 +9,8 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, 'models')]
 
+import bpy  # noqa: E402
+
 import kit  # noqa: E402
 
 # model script -> (exported file, relative to the output folder)
@@ -47,6 +49,31 @@ for _name in ('ramp', 'traffic_cone', 'podium', 'finish_marker', 'parking_bay', 
               'beacon'):
     TARGETS[_name] = 'assets/models/%s.glb' % _name
     SHARED[_name] = 'props'
+# Models drawn far off as a lighter form too (assets/models/<name>_far.glb):
+# model name -> the share of its triangles the lighter form keeps. Not the
+# silo: Blender's decimation of its drum breaks ties differently from run to
+# run, so its export would not be the same twice.
+LIGHTER = {}
+for _name in ('wheel', 'wheel_set1', 'wheel_set2', 'wheel_set3', 'wheel_set4', 'tractor',
+              'checkpoint_ring', 'pickup', 'tow_car', 'trailer', 'barn', 'house', 'garage',
+              'person'):
+    LIGHTER[_name] = 0.25
+
+
+
+
+def materials_in_use():
+    """The materials the drawn meshes' faces use, modifiers applied."""
+    depsgraph = bpy.context.evaluated_depsgraph_get()
+    names = set()
+    for o in bpy.context.scene.objects:
+        if o.type != 'MESH' or o.name == 'Collider':
+            continue
+        e = o.evaluated_get(depsgraph)
+        me = e.to_mesh()
+        names |= {e.material_slots[p.material_index].material.name for p in me.polygons}
+        e.to_mesh_clear()
+    return names
 
 
 def main():
@@ -65,6 +92,16 @@ def main():
         path = os.path.join(out, TARGETS[name])
         kit.export(path)
         print('art: wrote', path)
+        if name in LIGHTER:
+            # The game pairs the two forms' parts by material, so none may go.
+            materials = materials_in_use()
+            kit.lighten(LIGHTER[name])
+            lost = materials - materials_in_use()
+            if lost:
+                sys.exit('art: the lighter %s loses its %s' % (name, ', '.join(sorted(lost))))
+            path = path[:-len('.glb')] + '_far.glb'
+            kit.export(path, images=False)
+            print('art: wrote', path)
 
 
 main()

@@ -284,12 +284,15 @@ def _blocks(hit, ray, open_inside):
     return not open_inside or hit[1].dot(ray) < 0
 
 
-def export(path):
+def export(path, images=True):
+    """Writes the scene as a .glb; without `images` its pictures are left
+    out (a lighter form takes its full form's)."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     bpy.ops.export_scene.gltf(filepath=path, export_format='GLB', export_yup=True,
                               export_apply=True, export_colors=True,
                               export_normals=True, export_texcoords=True,
                               export_materials='EXPORT', export_extras=False,
+                              export_image_format='AUTO' if images else 'NONE',
                               export_cameras=False, export_lights=False,
                               export_animations=False, export_skins=False,
                               export_morph=False)
@@ -454,3 +457,18 @@ def lathe_y(name, profile, mat, sides=32, centre=(0, 0, 0), angle=40):
     obj = mesh_object(name, bm)
     return finish(obj, mat, angle=angle)
 
+
+
+def lighten(ratio):
+    """Turns the built model into its lighter form, for where it stands far
+    off: every drawn mesh keeps about `ratio` of its triangles (Blender's
+    edge-collapse decimation, which keeps the outline, the materials and the
+    texture and colour seams). The physics shape stays as it is, so the two
+    forms keep the same materials in the same order."""
+    for obj in bpy.context.scene.objects:
+        if obj.type != 'MESH' or obj.name == 'Collider':
+            continue
+        mod = obj.modifiers.new('lighter', 'DECIMATE')
+        mod.decimate_type = 'COLLAPSE'
+        mod.ratio = ratio
+        mod.use_collapse_triangulate = True

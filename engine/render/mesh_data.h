@@ -51,6 +51,13 @@ struct MeshData {
 /// The mesh of that name, built on first use and shared; null for an unknown name.
 std::shared_ptr<const MeshData> buildMesh(std::string_view name);
 
+/// The lighter form of mesh `name`, for where it covers little of the
+/// screen: assets/models/<name>_far.glb, the same parts with fewer triangles,
+/// drawn with the full form's surfaces and flags. Built on first use and
+/// shared; null where the mesh has none, or one whose parts do not match
+/// the full form's (logged, naming the file).
+std::shared_ptr<const MeshData> buildLighterMesh(std::string_view name);
+
 /// Makes a mesh the game shapes at run time (a level's road) known to
 /// buildMesh under `name`, for the rest of the process like every mesh.
 /// Returns false, keeping the first mesh, when the name is taken: give

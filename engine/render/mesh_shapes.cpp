@@ -7,6 +7,7 @@
 #include "engine/render/mesh_data.h"
 #include "engine/render/meshes.h"
 #include "engine/render/model.h"
+#include "engine/services/log.h"
 
 namespace engine {
 
@@ -48,6 +49,40 @@ bool defineMesh(std::string_view name, MeshData data) {
     if (meshes::known(name) || cache.count(name)) return false;
     cache.emplace(std::string(name), std::make_shared<const MeshData>(std::move(data)));
     return true;
+}
+
+std::shared_ptr<const MeshData> buildLighterMesh(std::string_view name) {
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> lighter;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (auto it = lighter.find(name); it != lighter.end()) return it->second;
+    }
+    std::shared_ptr<MeshData> data;
+    const auto full = buildMesh(name);
+    const std::string far = std::string(name) + "_far";
+    if (full && !full->parts.empty())
+        if (auto form = modelMesh(far); form && !form->parts.empty()) {
+            if (form->parts.size() == full->parts.size()) {
+                data = std::make_shared<MeshData>(std::move(*form));
+                // The same look as the full form, whatever the lighter file says.
+                for (std::size_t k = 0; k < data->parts.size(); ++k)
+                    data->parts[k].surface = full->parts[k].surface;
+                data->worldUV = full->worldUV;
+                data->stretchV = full->stretchV;
+                data->translucent = full->translucent;
+                data->water = full->water;
+                data->emissive = full->emissive;
+                data->cutout = full->cutout;
+                data->linearColors = full->linearColors;
+            } else {
+                Log::error("models/" + far + ".glb: " + std::to_string(form->parts.size()) +
+                           " materials where " + std::string(name) + " has " +
+                           std::to_string(full->parts.size()) + "; drawn in its full form");
+            }
+        }
+    std::lock_guard<std::mutex> guard(lock);
+    return lighter.emplace(std::string(name), data).first->second;
 }
 
 std::shared_ptr<const MeshData> buildMesh(std::string_view name) {

@@ -1,8 +1,10 @@
 #pragma once
 // The names of the meshes the renderer draws. Every vehicle, building, prop
 // and marker is an authored model, assets/models/<name>.glb (art/ builds
-// them); only the primitives and the ground are built in code. A Renderer's `mesh` names one of them; an unknown name draws nothing
-// (and is logged once by the window build). Meshes are unit-sized around
+// them); only the primitives and the ground are built in code. The models
+// seen most have a lighter form too, <name>_far.glb, drawn where they are
+// small on screen (buildLighterMesh). A Renderer's `mesh` names one of
+// them; an unknown name draws nothing (and is logged once by the window build). Meshes are unit-sized around
 // their object's origin (y up, z forward); the object's scale sizes them.
 //
 // A mesh has one or more parts. Part k is drawn with the renderer's material

@@ -1,6 +1,7 @@
 // The world renderer draws the copies of one mesh part that share a
-// material in one call, each copy where its own object stands, and leaves
-// out what the camera cannot see.
+// material in one call, each copy where its own object stands, a model far
+// off in its lighter form, and leaves out what the camera cannot see and
+// what the sun's shadow map does not cover.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -159,3 +160,48 @@ TEST_F(SceneRendererTest, TheShadowPassDrawsCopiesInOneCall) {
     for (int k = 0; k < 5; ++k)
         EXPECT_GT(window_test::colourAt(*picture, onScreen({-4.0f + 2.0f * k, 0, 0})).r, 0.2f);
 }
+
+namespace {
+
+int partsDrawn(std::string_view mesh) {
+    int parts = 0;
+    for (const auto& p : engine::buildMesh(mesh)->parts) parts += p.count > 0 ? 1 : 0;
+    return parts;
+}
+
+// A model small on screen is drawn in its lighter form, one near in full.
+TEST_F(SceneRendererTest, AFarModelIsDrawnInItsLighterForm) {
+    const auto full = engine::buildMesh(engine::meshes::Wheel);
+    const auto light = engine::buildLighterMesh(engine::meshes::Wheel);
+    ASSERT_TRUE(light);
+    for (float z : {-6.0f, 30.0f}) {  // 4 m from the camera, and 40 m
+        GameObject* o = e_.create("Wheel");
+        o->transform().setPosition({0, 0, z});
+        o->addComponent<engine::Renderer>()->mesh = std::string(engine::meshes::Wheel);
+    }
+    std::shared_ptr<engine::Picture> picture;
+    const auto st = draw(&picture);
+    EXPECT_EQ(st.triangles, full->triangleCount() + light->triangleCount());
+    EXPECT_EQ(st.drawCalls, 2 * partsDrawn(engine::meshes::Wheel));
+}
+
+// The shadow map covers a square of ground round the view; what stands
+// outside it casts nothing there, and is not drawn into it.
+TEST_F(SceneRendererTest, TheShadowPassLeavesOutWhatStandsOutsideItsSquare) {
+    setenv("TRACTOR_SHADOWS", "1", 1);
+    renderer_ = std::make_unique<engine::gl::SceneRenderer>();
+    unsetenv("TRACTOR_SHADOWS");
+    box({0, 0, 0}, paint({1, 0, 0}), 1, 0);
+    GameObject* far = e_.create("Ball");
+    far->transform().setPosition({0, 0, 400});  // in view, 400 m off
+    far->transform().setLocalScale(glm::vec3(20));
+    far->addComponent<engine::Renderer>()->mesh = std::string(engine::meshes::Sphere);
+    std::shared_ptr<engine::Picture> picture;
+    const auto st = draw(&picture);
+    const int box = partsDrawn(engine::meshes::Box), ball = partsDrawn(engine::meshes::Sphere);
+    EXPECT_EQ(st.drawCalls, 2 * box + ball);  // the box lit and in the map; the ball lit only
+    EXPECT_GT(window_test::colourAt(*picture, onScreen({0, 0, 400})).r, 0.2f)
+        << "the far ball is not drawn";
+}
+
+}  // namespace

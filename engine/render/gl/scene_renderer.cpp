@@ -35,6 +35,11 @@ constexpr int kMostRainDrops = 20000;
 /// road just ahead are in it (6 cm a texel).
 constexpr int kShadowTexels = 1024;
 constexpr float kShadowMetres = 60.0f, kShadowAhead = 18.0f;
+/// A model with a lighter form is drawn in it where its bounding sphere's
+/// radius covers fewer pixels than this: the triangles a software GL sets up
+/// on the main thread follow the models' detail, and detail finer than a
+/// pixel or two shows nothing.
+constexpr float kLighterBelowPixels = 24.0f;
 /// The texture unit the shadow map stays bound to.
 constexpr int kShadowUnit = 6;
 /// The mesh program's per-instance attributes: model matrix columns at 4-7,
@@ -75,7 +80,7 @@ float hash01(std::uint32_t i, std::uint32_t salt) {
 
 // One mesh part to draw, gathered first so opaque and translucent can be ordered.
 struct SceneRenderer::Item {
-    const MeshData* mesh;
+    const MeshData* mesh;  // the form drawn: the full one or its lighter one
     std::uint32_t first, count;
     const Material* material;  // null: built-in colours only
     const Surface* surface;    // null: matte, no maps
@@ -83,6 +88,10 @@ struct SceneRenderer::Item {
     bool castsShadow;
     float stretchV;
     float distance;
+    glm::vec3 centre;  // the bounding sphere, in the world
+    float radius;
+    const MeshData* lighter;  // the lighter form, where there is one
+    std::uint32_t part;
 };
 
 struct SceneRenderer::DrawList {
@@ -230,8 +239,10 @@ FrameStats SceneRenderer::draw(glm::ivec2 viewport, double seconds) {
     const glm::mat4 viewProj = cam->projection(aspect) * cam->view();
     const glm::vec3 camPos = cam->transform().position();
 
+    // Pixels a metre covers one metre in front of the camera.
+    const float focal = cam->projection(aspect)[1][1] * static_cast<float>(viewport.y) * 0.5f;
     DrawList list;
-    gatherItems(viewProj, camPos, list);
+    gatherItems(viewProj, camPos, focal, list);
     std::size_t terrains = 0;
     for (auto* t : Engine::current().all<Terrain>()) terrains += t->isActiveAndEnabled() ? 1 : 0;
     // The shadow pass streams the opaque copies once more.
@@ -284,7 +295,8 @@ void SceneRenderer::clearTarget(const Camera* cam, glm::ivec2 viewport) {
     }
 }
 
-void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, DrawList& list) {
+void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, float focal,
+                                DrawList& list) {
     const Frustum frustum(viewProj);
     for (auto* r : Engine::current().all<Renderer>()) {
         if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
@@ -303,22 +315,23 @@ void SceneRenderer::gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, Dra
         if (!frustum.sees(centre, radius)) continue;
         const float stretch = glm::length(sx) > 0 ? glm::length(sz) / glm::length(sx) : 1.0f;
         const float dist = glm::length(centre - camPos);
-        for (std::size_t k = 0; k < mesh->parts.size(); ++k) {
-            const auto& part = mesh->parts[k];
+        const MeshData* lighter = buildLighterMesh(r->mesh).get();
+        const bool far = lighter && radius * focal < kLighterBelowPixels * dist;
+        const MeshData& form = far ? *lighter : *mesh;
+        for (std::size_t k = 0; k < form.parts.size(); ++k) {
+            const auto& part = form.parts[k];
             if (part.count == 0) continue;
             const Material* mat = k < r->materials.size() ? r->materials[k].get() : nullptr;
-            Item it{mesh.get(), part.first,     part.count, mat, part.surface.get(),
-                    model,      r->castShadows, stretch,    dist};
-            (mesh->translucent ? list.translucent : list.opaque).push_back(it);
+            const auto index = static_cast<std::uint32_t>(k);
+            Item it{&form,  part.first,     part.count, mat,  part.surface.get(),
+                    model,  r->castShadows, stretch,    dist, centre,
+                    radius, lighter,        index};
+            (form.translucent ? list.translucent : list.opaque).push_back(it);
         }
     }
     // Copies of one part side by side, so each run is one draw; and fewer
     // state changes between runs.
-    std::sort(list.opaque.begin(), list.opaque.end(), [](const Item& a, const Item& b) {
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.first != b.first) return a.first < b.first;
-        return a.material < b.material;
-    });
+    std::sort(list.opaque.begin(), list.opaque.end(), drawnTogether);
     std::sort(list.translucent.begin(), list.translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
@@ -391,6 +404,12 @@ void SceneRenderer::beginInstances(std::size_t count) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceRoom_ * sizeof(Instance)),
                  nullptr, GL_STREAM_DRAW);
     instanceNext_ = 0;
+}
+
+bool SceneRenderer::drawnTogether(const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.first != b.first) return a.first < b.first;
+    return a.material < b.material;
 }
 
 std::size_t SceneRenderer::runLength(const Item* items, std::size_t n) {
@@ -473,10 +492,22 @@ void SceneRenderer::drawShadows(const DrawList& list, const Camera& cam, const E
     ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * kShadowAhead : glm::vec3(0);
     shadow_->fit(cam.transform().position() + ahead, env.sunDirection);
     shadow_->begin();
-    // Markers (rings, bays, arrows) glow and cast nothing; the ground only takes shadows.
+    // Markers (rings, bays, arrows) glow and cast nothing; the ground only
+    // takes shadows; what stands outside the map's square casts nowhere it
+    // shows. A caster draws in its lighter form where it has one: a texel is
+    // 6 cm, coarser than what the lighter form leaves out.
+    const Frustum square(shadow_->lightViewProj());
     casters_.clear();
-    for (const Item& it : list.opaque)
-        if (!it.mesh->emissive && it.castsShadow) casters_.push_back(it);
+    for (const Item& it : list.opaque) {
+        if (it.mesh->emissive || !it.castsShadow || !square.sees(it.centre, it.radius)) continue;
+        casters_.push_back(it);
+        if (!it.lighter) continue;
+        const MeshData::Part& part = it.lighter->parts[it.part];
+        casters_.back().mesh = it.lighter;
+        casters_.back().first = part.first;
+        casters_.back().count = part.count;
+    }
+    std::sort(casters_.begin(), casters_.end(), drawnTogether);
     // Copies of one part, one draw, as in the lit pass.
     for (std::size_t k = 0; k < casters_.size();) {
         const Item& it = casters_[k];
@@ -541,6 +572,10 @@ void SceneRenderer::drawTerrains(FrameStats& st) {
                 model,
                 false,
                 1,
+                0,
+                corner,
+                0,
+                nullptr,
                 0};
         const Terrain::Layer* l0 = t->layers.empty() ? nullptr : &t->layers[0];
         const Terrain::Layer* l1 = t->layers.size() > 1 ? &t->layers[1] : nullptr;

@@ -69,8 +69,10 @@ class SceneRenderer {
     void clearTarget(const Camera* cam, glm::ivec2 viewport);
     void drawSky(const Camera* cam, const Environment& env, glm::ivec2 viewport, FrameStats& st);
     /// The visible mesh parts of the scene's renderers, opaque ones grouped
-    /// by mesh and material, translucent ones far to near.
-    void gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, DrawList& list);
+    /// by mesh and material, translucent ones far to near; each model in its
+    /// lighter form where it is small on screen (`focal`: the pixels a metre
+    /// covers a metre from the camera).
+    void gatherItems(const glm::mat4& viewProj, glm::vec3 camPos, float focal, DrawList& list);
     void setFrameUniforms(const Camera& cam, const Environment& env, const glm::mat4& viewProj,
                           double seconds);
     void setLamps();
@@ -85,6 +87,8 @@ class SceneRenderer {
     void drawItem(const Item& it, int layers, FrameStats& st) { drawItems(&it, 1, layers, st); }
     /// Opaque items, each run of copies of one part as one draw.
     void drawRuns(const std::vector<Item>& items, FrameStats& st);
+    /// The opaque items' order: copies of one part side by side.
+    static bool drawnTogether(const Item& a, const Item& b);
     /// How many of the `n` items from `items` on are copies of the first
     /// (mesh, part and material), so one draw takes them.
     static std::size_t runLength(const Item* items, std::size_t n);
@@ -101,8 +105,7 @@ class SceneRenderer {
     GLuint instanceVbo_ = 0;
     std::size_t instanceRoom_ = 0, instanceNext_ = 0;  // in instances, this frame
     std::vector<Instance> instances_;
-    std::vector<Item> casters_;  // the shadow pass's, kept to reuse its memory                  //
-                                 // one draw's, kept to reuse its memory
+    std::vector<Item> casters_;  // the shadow pass's, kept to reuse its memory
     GLuint white_ = 0;
     MeshUniforms meshUniforms_{};
     std::map<const MeshData*, GpuMesh> meshes_;
