@@ -27,6 +27,26 @@ inline std::optional<ControlScheme> stored() {
     }
 }
 
+/// Runs `owner`'s handler for the stored scheme, so a screen that offers the
+/// choice shows it again as saved; none runs when stored() has no scheme.
+template <class Owner>
+void restore(Owner& owner, void (Owner::*steeringWheel)(), void (Owner::*tilt)(),
+             void (Owner::*buttons)()) {
+    const auto scheme = stored();
+    if (!scheme) return;
+    switch (*scheme) {
+        case ControlScheme::SteeringWheel:
+            (owner.*steeringWheel)();
+            break;
+        case ControlScheme::Tilt:
+            (owner.*tilt)();
+            break;
+        case ControlScheme::Buttons:
+            (owner.*buttons)();
+            break;
+    }
+}
+
 inline void store(ControlScheme scheme) {
     switch (scheme) {
         case ControlScheme::SteeringWheel:

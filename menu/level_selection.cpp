@@ -12,16 +12,13 @@ using engine::Audio;
 using engine::GameObject;
 using engine::Prefs;
 using engine::Time;
+using menu_util::show;
 
 namespace {
 
 // "MissionCheck" at which tractors 1 and 2 lose their lock; tractor 0 has none.
 constexpr int kTractor1Opens = 4;
 constexpr int kTractor2Opens = 9;
-
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 engine::Button* buttonOf(GameObject* o) {
     return o ? o->getComponent<engine::Button>() : nullptr;
@@ -70,31 +67,6 @@ void levelSelection::Start() {
 
 // Panels ------------------------------------------------------------------------
 
-void levelSelection::ActiveMissionFromMain() {
-    show(main, false);
-    show(mission, true);
-}
-
-void levelSelection::ActiveLevelFromMain() {
-    show(main, false);
-    show(levelsel, true);
-}
-
-void levelSelection::BackToMissionFromLevel() {
-    show(levelsel, false);
-    show(mission, true);
-}
-
-void levelSelection::BackMainFromMission() {
-    show(mission, false);
-    show(main, true);
-}
-
-void levelSelection::BackMainFromLevel() {
-    show(levelsel, false);
-    show(main, true);
-}
-
 GameObject* levelSelection::tractorModel() const {
     switch (num) {
         case 1:
@@ -124,34 +96,16 @@ void levelSelection::BackVechile() {
 
 // Level pages --------------------------------------------------------------------
 
-void levelSelection::Back1() {
-    show(one, true);
-    show(two, false);
-    show(three, false);
-    show(Lnext1, true);
-    show(Lback1, false);
-    show(Lnext2, false);
-    show(Lback2, false);
-}
-
-void levelSelection::Back2() {
-    show(one, false);
-    show(two, true);
-    show(three, false);
-    show(Lnext1, false);
-    show(Lback1, true);
-    show(Lnext2, true);
-    show(Lback2, false);
-}
-
-void levelSelection::next2() {
-    show(one, false);
-    show(two, false);
-    show(three, true);
-    show(Lnext1, false);
-    show(Lback1, false);
-    show(Lnext2, false);
-    show(Lback2, true);
+// Page 0, 1 or 2, with the arrows that lead to its neighbours: page one's
+// forward arrow, page two's back and forward arrows, page three's back arrow.
+void levelSelection::showPage(int page) {
+    show(one, page == 0);
+    show(two, page == 1);
+    show(three, page == 2);
+    show(Lnext1, page == 0);
+    show(Lback1, page == 1);
+    show(Lnext2, page == 1);
+    show(Lback2, page == 2);
 }
 
 // Tractors -------------------------------------------------------------------------

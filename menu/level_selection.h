@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/render/material.h"
+#include "menu/menu_util.h"
 
 class levelSelection : public engine::Component {
     TRACTOR_COMPONENT(levelSelection)
@@ -56,17 +57,12 @@ class levelSelection : public engine::Component {
     void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& v) override;
 
-    // Panel switches ----------------------------------------------------------
-    /// Main panel to mission panel.
-    void ActiveMissionFromMain();
-    /// Main panel to level panel.
-    void ActiveLevelFromMain();
-    /// Level panel to mission panel.
-    void BackToMissionFromLevel();
-    /// Mission panel to main panel.
-    void BackMainFromMission();
-    /// Level panel to main panel.
-    void BackMainFromLevel();
+    // Panel switches: each hides the panel it leaves and shows the one it opens
+    void ActiveMissionFromMain() { menu_util::showInstead(main, mission); }
+    void ActiveLevelFromMain() { menu_util::showInstead(main, levelsel); }
+    void BackToMissionFromLevel() { menu_util::showInstead(levelsel, mission); }
+    void BackMainFromMission() { menu_util::showInstead(mission, main); }
+    void BackMainFromLevel() { menu_util::showInstead(levelsel, main); }
     /// Stores "Level" and opens the vehicle panel on the tractor on show.
     void setlevel(int level);
     /// Vehicle panel back to the level panel.
@@ -74,11 +70,11 @@ class levelSelection : public engine::Component {
 
     // Level pages ---------------------------------------------------------------
     /// Shows page one of the level panel.
-    void Back1();
+    void Back1() { showPage(0); }
     /// Shows page two of the level panel.
-    void Back2();
+    void Back2() { showPage(1); }
     /// Shows page three of the level panel.
-    void next2();
+    void next2() { showPage(2); }
 
     // Tractors -------------------------------------------------------------------
     /// Shows the next tractor (stays on the last) and stores "CarNo".
@@ -110,6 +106,7 @@ class levelSelection : public engine::Component {
     engine::Sequence Loadding();
     engine::Sequence LoaddingAD();
     engine::GameObject* tractorModel() const;
+    void showPage(int page);
 
     int num = 0;
 };

@@ -10,6 +10,12 @@ inline void show(engine::GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
+/// A panel switch: hides `from`, then shows `to`.
+inline void showInstead(engine::GameObject* from, engine::GameObject* to) {
+    show(from, false);
+    show(to, true);
+}
+
 /// Child k of o, or nullptr.
 inline engine::GameObject* child(engine::GameObject* o, int k) {
     return o ? o->child(k) : nullptr;

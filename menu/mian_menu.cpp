@@ -1,5 +1,6 @@
 // The main menu's shell: start-up, settings, coins, leaving the app, links,
-// the loading cover with an ad, and the panel switches that only navigate.
+// the loading cover with an ad, and the panel graph's switch (the handlers that
+// only switch are one line each in the header).
 #include "menu/mian_menu.h"
 
 #include "ads/ads_script.h"
@@ -44,19 +45,7 @@ void MianMenu::Start() {
             default:
                 break;  // unknown: the buttons stay as the scene made them
         }
-        if (const auto scheme = control_choice::stored()) {
-            switch (*scheme) {
-                case ControlScheme::SteeringWheel:
-                    Steer();
-                    break;
-                case ControlScheme::Tilt:
-                    Tilt();
-                    break;
-                case ControlScheme::Buttons:
-                    Arrow();
-                    break;
-            }
-        }
+        control_choice::restore(*this, &MianMenu::Steer, &MianMenu::Tilt, &MianMenu::Arrow);
     }
     showFrameRate(Prefs::getInt(keys::FrameRate) == 30 ? 30 : 60);
     Update_CoinText();
@@ -156,73 +145,21 @@ void MianMenu::Show_Ads() {
     start("Load_PannelAD", Load_PannelAD());
 }
 
+// The level panel's exit cover, step for step, with no panel to open at its end.
 engine::Sequence MianMenu::Load_PannelAD() {
-    show(Loading_Pannel, true);
-    if (auto* ads = AdsScript::service("ShowBottomLeftLargeBanner"))
-        ads->ShowBottomLeftLargeBanner();
-    co_await engine::wait(1.5);
-    if (auto* ads = AdsScript::service("LevelPause")) ads->LevelPause();
-    co_await engine::wait(2.0);
-    if (auto* ads = AdsScript::service("HideBottomLeftLargeBanner"))
-        ads->HideBottomLeftLargeBanner();
-    show(Loading_Pannel, false);
+    return Load_AD(nullptr);
 }
 
 // --------------------------------------------------------------- panel graph
 
-void MianMenu::OpenSetting_4m_Main() {
-    show(Main_Pannel, false);
-    show(Setting_Pannel, true);
-    Play_Sound();
-}
-
-void MianMenu::OpenMain_4m_Setting() {
-    show(Setting_Pannel, false);
-    show(Main_Pannel, true);
+void MianMenu::switchPanel(engine::GameObject* from, engine::GameObject* to) {
+    menu_util::showInstead(from, to);
     Play_Sound();
 }
 
 void MianMenu::OpenLevel_4m_Main() {
-    show(Main_Pannel, false);
-    show(LevelSelection_Pannel, true);
-    Play_Sound();
+    switchPanel(Main_Pannel, LevelSelection_Pannel);
     if (auto* ads = AdsScript::service("ShowTopAdaptiveBanner")) ads->ShowTopAdaptiveBanner();
-}
-
-void MianMenu::BackMain_4m_Level() {
-    show(LevelSelection_Pannel, false);
-    show(Main_Pannel, true);
-    Play_Sound();
-}
-
-void MianMenu::OpenMode_4m_Level() {
-    show(LevelSelection_Pannel, false);
-    show(Mode_Pannel, true);
-    Play_Sound();
-}
-
-void MianMenu::OpenLevel_4m_TimePannel() {
-    show(Time_Pannel, false);
-    show(LevelSelection_Pannel, true);
-    Play_Sound();
-}
-
-void MianMenu::OpenTimePannel_4m_WeatherPannel() {
-    show(Weather_Pannel, false);
-    show(Time_Pannel, true);
-    Play_Sound();
-}
-
-void MianMenu::OpenMode_4m_Garage() {
-    show(Garage_Pannel, false);
-    show(Mode_Pannel, true);
-    Play_Sound();
-}
-
-void MianMenu::BackLevel_4m_Garage() {
-    show(Garage_Pannel, false);
-    show(LevelSelection_Pannel, true);
-    Play_Sound();
 }
 
 void MianMenu::Close_GaragePannel() {

@@ -134,16 +134,19 @@ class MianMenu : public engine::Component, public RewardReceiver {
     /// A rewarded video that pays 150 coins.
     void Watch_RewardedAD();
 
-    // Panel graph --------------------------------------------------------------
-    void OpenSetting_4m_Main();
-    void OpenMain_4m_Setting();
+    // Panel graph: a switch hides the panel it leaves, shows the one it opens,
+    // then clicks; the rest of the graph is with the flow it belongs to --------
+    void OpenSetting_4m_Main() { switchPanel(Main_Pannel, Setting_Pannel); }
+    void OpenMain_4m_Setting() { switchPanel(Setting_Pannel, Main_Pannel); }
+    /// A switch from the main panel to the level panel, then the top banner.
     void OpenLevel_4m_Main();
-    void BackMain_4m_Level();
-    void OpenMode_4m_Level();
-    void OpenLevel_4m_TimePannel();
-    void OpenTimePannel_4m_WeatherPannel();
-    void OpenMode_4m_Garage();
-    void BackLevel_4m_Garage();
+    void BackMain_4m_Level() { switchPanel(LevelSelection_Pannel, Main_Pannel); }
+    void OpenMode_4m_Level() { switchPanel(LevelSelection_Pannel, Mode_Pannel); }
+    void OpenLevel_4m_TimePannel() { switchPanel(Time_Pannel, LevelSelection_Pannel); }
+    void OpenTimePannel_4m_WeatherPannel() { switchPanel(Weather_Pannel, Time_Pannel); }
+    void OpenMode_4m_Garage() { switchPanel(Garage_Pannel, Mode_Pannel); }
+    void BackLevel_4m_Garage() { switchPanel(Garage_Pannel, LevelSelection_Pannel); }
+    /// Hides the garage and its three models, shows the settings, clicks.
     void Close_GaragePannel();
 
     // Level flow ---------------------------------------------------------------
@@ -210,6 +213,7 @@ class MianMenu : public engine::Component, public RewardReceiver {
     void operations(engine::OperationVisitor& v) override;
 
   private:
+    void switchPanel(engine::GameObject* from, engine::GameObject* to);
     engine::Sequence Load_PannelAD();
     engine::Sequence Load_AD(engine::GameObject* panel);
     engine::Sequence Load_Game();
@@ -223,6 +227,9 @@ class MianMenu : public engine::Component, public RewardReceiver {
     void refreshVehicleName();
     void resetCustomization();
     /// The shared part of Change_Wheel / Change_Flag.
+    /// Takes the item price and unlocks `unlockKey`; false, and nothing taken,
+    /// when the balance is short or the item is unlocked already.
+    bool buyItem(const std::string& unlockKey);
     void showItem(int n, int count, int stored, const std::string& unlockKey,
                   engine::GameObject* apply, const std::vector<engine::GameObject*>& buttons,
                   engine::GameObject* buyOption);

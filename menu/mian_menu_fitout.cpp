@@ -136,22 +136,23 @@ void MianMenu::Apply_FlagChange() {
 
 // An item that is already unlocked is not sold again: its buy option is
 // hidden, and a second purchase would only take coins.
-void MianMenu::Buy_Wheels() {
+bool MianMenu::buyItem(const std::string& unlockKey) {
     const int balance = Prefs::getInt(keys::TotalCoins);
-    if (balance < ItemPrice || Prefs::getInt(keys::Wheel(Wheel_Number)) == 1) return;
+    if (balance < ItemPrice || Prefs::getInt(unlockKey) == 1) return false;
     Prefs::setInt(keys::TotalCoins, saturatingAdd(balance, -ItemPrice));
-    Prefs::setInt(keys::Wheel(Wheel_Number), 1);
+    Prefs::setInt(unlockKey, 1);
     Update_CoinText();
+    return true;
+}
+
+void MianMenu::Buy_Wheels() {
+    if (!buyItem(keys::Wheel(Wheel_Number))) return;
     Change_Wheel(Wheel_Number);
     show(Buy_WheelOption, false);
 }
 
 void MianMenu::Buy_Flag() {
-    const int balance = Prefs::getInt(keys::TotalCoins);
-    if (balance < ItemPrice || Prefs::getInt(keys::Flag(Flag_Number)) == 1) return;
-    Prefs::setInt(keys::TotalCoins, saturatingAdd(balance, -ItemPrice));
-    Prefs::setInt(keys::Flag(Flag_Number), 1);
-    Update_CoinText();
+    if (!buyItem(keys::Flag(Flag_Number))) return;
     Change_Flag(Flag_Number);
     show(Buy_FlagOption, false);
 }

@@ -17,19 +17,7 @@ using platform::vehicle::ControlScheme;
 void PauseGame::Start() {
     engine::Time::setTimeScale(1);
     // An unknown scheme leaves the package as it was.
-    if (const auto scheme = control_choice::stored()) {
-        switch (*scheme) {
-            case ControlScheme::SteeringWheel:
-                Steer();
-                break;
-            case ControlScheme::Tilt:
-                Tilt();
-                break;
-            case ControlScheme::Buttons:
-                BothWay();
-                break;
-        }
-    }
+    control_choice::restore(*this, &PauseGame::Steer, &PauseGame::Tilt, &PauseGame::BothWay);
 }
 
 void PauseGame::choose(engine::Button* chosen) {

@@ -3,20 +3,12 @@
 namespace promo {
 
 engine::WebOptions& descriptorLimits() {
-    static engine::WebOptions o = [] {
-        engine::WebOptions w;
-        w.maxBytes = 256 * 1024;
-        return w;
-    }();
+    static engine::WebOptions o{.maxBytes = 256 * 1024};
     return o;
 }
 
 engine::WebOptions& iconLimits() {
-    static engine::WebOptions o = [] {
-        engine::WebOptions w;
-        w.maxBytes = 1024 * 1024;
-        return w;
-    }();
+    static engine::WebOptions o{.maxBytes = 1024 * 1024};
     return o;
 }
 
