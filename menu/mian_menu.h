@@ -4,6 +4,7 @@
 // operations are bound to the menu's controls in the scene.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/reward_receiver.h"
@@ -178,27 +179,27 @@ class MianMenu : public engine::Component, public RewardReceiver {
     /// Opens one bar: 0 flags, 1 wheels, 2 suspension.
     void Open_Option_FWS(int option);
     /// Shows the state of wheel set `n` (0..4): apply control, marks, buy option.
-    void Change_Wheel(int n);
+    void Change_Wheel(int n) { showItem(wheels(), n); }
     /// Shows the state of flag `n` (0..5).
-    void Change_Flag(int n);
+    void Change_Flag(int n) { showItem(flags(), n); }
     /// Hides the lock overlay of every unlocked wheel set.
-    void Check_WheelUnlock();
+    void Check_WheelUnlock() { showUnlocked(wheels()); }
     /// Hides the lock overlay of every unlocked flag.
-    void Check_FlagUnlock();
+    void Check_FlagUnlock() { showUnlocked(flags()); }
     void Apply_WheelChange();
     void Apply_FlagChange();
     /// Unlocks the wheel set on show for 500 coins.
-    void Buy_Wheels();
+    void Buy_Wheels() { buyShown(wheels()); }
     /// Unlocks the flag on show for 500 coins.
-    void Buy_Flag();
+    void Buy_Flag() { buyShown(flags()); }
     /// A rewarded video that unlocks the wheel set on show.
     void WatchVideo_BuyWheels();
     /// A rewarded video that unlocks the flag on show.
     void WatchVideo_BuyFlag();
     /// The reward of WatchVideo_BuyWheels: unlocks the wheel set on show.
-    void Unlock_Video_Wheels();
+    void Unlock_Video_Wheels() { unlockShown(wheels()); }
     /// The reward of WatchVideo_BuyFlag: unlocks the flag on show.
-    void Unlock_Video_Flag();
+    void Unlock_Video_Flag() { unlockShown(flags()); }
     /// Passes the slider's value to the active player vehicle's front suspension.
     void SetFrontSuspensionDistancesBySlider(engine::Slider* slider);
     /// Passes the slider's value to the active player vehicle's rear suspension.
@@ -226,11 +227,30 @@ class MianMenu : public engine::Component, public RewardReceiver {
     void setPlayUsable(bool usable);
     void refreshVehicleName();
     void resetCustomization();
-    /// The shared part of Change_Wheel / Change_Flag.
-    /// Takes the item price and unlocks `unlockKey`; false, and nothing taken,
-    /// when the balance is short or the item is unlocked already.
-    bool buyItem(const std::string& unlockKey);
-    void showItem(int n, int count, int stored, const std::string& unlockKey,
-                  engine::GameObject* apply, const std::vector<engine::GameObject*>& buttons,
-                  engine::GameObject* buyOption);
+
+    // The wheel sets and the flags are two catalogues shown through the same
+    // kind of controls, so one set of steps serves both.
+    struct Catalogue {
+        int count;
+        std::string (*unlockKey)(int n);                     ///< reads 1 once item n is owned
+        std::string (*fittedKey)(std::string_view vehicle);  ///< the vehicle's fitted item
+        engine::GameObject* apply;
+        engine::GameObject* bar;
+        engine::GameObject* buyOption;
+        const std::vector<engine::GameObject*>& buttons;
+        int& shown;  ///< the item last shown
+    };
+    Catalogue wheels();
+    Catalogue flags();
+    /// Opens the catalogue's bar on the vehicle's fitted item.
+    void openBar(const Catalogue& c);
+    /// Item n's apply control, selection marks and buy option; nothing when n
+    /// is not in the catalogue.
+    void showItem(const Catalogue& c, int n);
+    /// Hides the lock overlay of every owned item.
+    void showUnlocked(const Catalogue& c);
+    /// Buys the item on show if the balance covers it and it is not owned yet.
+    void buyShown(const Catalogue& c);
+    /// Gives the item on show, as a watched video's reward.
+    void unlockShown(const Catalogue& c);
 };

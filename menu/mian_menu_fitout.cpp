@@ -67,63 +67,55 @@ void MianMenu::Open_Option_FWS(int option) {
             show(Suspension_Bar, true);
             break;
         case 1:
-            refreshVehicleName();
-            show(Customization_WheelApply, true);
-            show(Wheel_Bar, true);
-            Check_WheelUnlock();
-            Change_Wheel(Prefs::getInt(keys::vehicleWheel(Vehicle)));
+            openBar(wheels());
             break;
         case 0:
-            refreshVehicleName();
-            show(Customization_FlagApply, true);
-            show(Flag_Bar, true);
-            Check_FlagUnlock();
-            Change_Flag(Prefs::getInt(keys::vehicleFlag(Vehicle)));
+            openBar(flags());
             break;
         default:
             break;
     }
 }
 
-void MianMenu::showItem(int n, int count, int stored, const std::string& unlockKey,
-                        engine::GameObject* apply, const std::vector<engine::GameObject*>& buttons,
-                        engine::GameObject* buyOption) {
-    show(apply, stored != n);
-    if (Prefs::getInt(unlockKey) == 1) {
-        menu_util::setUsable(apply, true);
-        show(child(apply, 0), true);
-        const int shown = std::min(count, static_cast<int>(buttons.size()));
-        for (int k = 0; k < shown; ++k) show(child(buttons[k], Selection), k == n);
-        show(buyOption, false);
+// Each catalogue names its parts in the order Catalogue lists them.
+MianMenu::Catalogue MianMenu::wheels() {
+    return {WheelCount, keys::Wheel,     keys::vehicleWheel, Customization_WheelApply,
+            Wheel_Bar,  Buy_WheelOption, Wheel_Buttons,      Wheel_Number};
+}
+
+MianMenu::Catalogue MianMenu::flags() {
+    return {FlagCount, keys::Flag,     keys::vehicleFlag, Customization_FlagApply,
+            Flag_Bar,  Buy_FlagOption, Flag_Buttons,      Flag_Number};
+}
+
+void MianMenu::openBar(const Catalogue& c) {
+    refreshVehicleName();
+    show(c.apply, true);
+    show(c.bar, true);
+    showUnlocked(c);
+    showItem(c, Prefs::getInt(c.fittedKey(Vehicle)));
+}
+
+void MianMenu::showItem(const Catalogue& c, int n) {
+    if (n < 0 || n >= c.count) return;
+    show(c.apply, Prefs::getInt(c.fittedKey(Vehicle)) != n);
+    if (Prefs::getInt(c.unlockKey(n)) == 1) {
+        menu_util::setUsable(c.apply, true);
+        show(child(c.apply, 0), true);
+        const int shown = std::min(c.count, static_cast<int>(c.buttons.size()));
+        for (int k = 0; k < shown; ++k) show(child(c.buttons[k], Selection), k == n);
+        show(c.buyOption, false);
     } else {
-        menu_util::setUsable(apply, false);
-        show(child(apply, 0), false);
-        show(buyOption, true);
+        menu_util::setUsable(c.apply, false);
+        show(child(c.apply, 0), false);
+        show(c.buyOption, true);
     }
+    c.shown = n;
 }
 
-void MianMenu::Change_Wheel(int n) {
-    if (n < 0 || n >= WheelCount) return;
-    showItem(n, WheelCount, Prefs::getInt(keys::vehicleWheel(Vehicle)), keys::Wheel(n),
-             Customization_WheelApply, Wheel_Buttons, Buy_WheelOption);
-    Wheel_Number = n;
-}
-
-void MianMenu::Change_Flag(int n) {
-    if (n < 0 || n >= FlagCount) return;
-    showItem(n, FlagCount, Prefs::getInt(keys::vehicleFlag(Vehicle)), keys::Flag(n),
-             Customization_FlagApply, Flag_Buttons, Buy_FlagOption);
-    Flag_Number = n;
-}
-
-void MianMenu::Check_WheelUnlock() {
-    for (int n = 0; n < WheelCount && n < static_cast<int>(Wheel_Buttons.size()); ++n)
-        if (Prefs::getInt(keys::Wheel(n)) == 1) show(child(Wheel_Buttons[n], Lock), false);
-}
-
-void MianMenu::Check_FlagUnlock() {
-    for (int n = 0; n < FlagCount && n < static_cast<int>(Flag_Buttons.size()); ++n)
-        if (Prefs::getInt(keys::Flag(n)) == 1) show(child(Flag_Buttons[n], Lock), false);
+void MianMenu::showUnlocked(const Catalogue& c) {
+    for (int n = 0; n < c.count && n < static_cast<int>(c.buttons.size()); ++n)
+        if (Prefs::getInt(c.unlockKey(n)) == 1) show(child(c.buttons[n], Lock), false);
 }
 
 void MianMenu::Apply_WheelChange() {
@@ -136,25 +128,15 @@ void MianMenu::Apply_FlagChange() {
 
 // An item that is already unlocked is not sold again: its buy option is
 // hidden, and a second purchase would only take coins.
-bool MianMenu::buyItem(const std::string& unlockKey) {
+void MianMenu::buyShown(const Catalogue& c) {
+    const std::string key = c.unlockKey(c.shown);
     const int balance = Prefs::getInt(keys::TotalCoins);
-    if (balance < ItemPrice || Prefs::getInt(unlockKey) == 1) return false;
+    if (balance < ItemPrice || Prefs::getInt(key) == 1) return;
     Prefs::setInt(keys::TotalCoins, saturatingAdd(balance, -ItemPrice));
-    Prefs::setInt(unlockKey, 1);
+    Prefs::setInt(key, 1);
     Update_CoinText();
-    return true;
-}
-
-void MianMenu::Buy_Wheels() {
-    if (!buyItem(keys::Wheel(Wheel_Number))) return;
-    Change_Wheel(Wheel_Number);
-    show(Buy_WheelOption, false);
-}
-
-void MianMenu::Buy_Flag() {
-    if (!buyItem(keys::Flag(Flag_Number))) return;
-    Change_Flag(Flag_Number);
-    show(Buy_FlagOption, false);
+    showItem(c, c.shown);
+    show(c.buyOption, false);
 }
 
 void MianMenu::WatchVideo_BuyWheels() {
@@ -165,20 +147,12 @@ void MianMenu::WatchVideo_BuyFlag() {
     if (auto* ads = AdsScript::service("ShowRewardedVideo")) ads->ShowRewardedVideo(2);
 }
 
-void MianMenu::Unlock_Video_Wheels() {
-    if (Wheel_Number < 0 || Wheel_Number >= WheelCount) return;
-    Prefs::setInt(keys::Wheel(Wheel_Number), 1);
-    Change_Wheel(Wheel_Number);
-    Check_WheelUnlock();
-    show(Buy_WheelOption, false);
-}
-
-void MianMenu::Unlock_Video_Flag() {
-    if (Flag_Number < 0 || Flag_Number >= FlagCount) return;
-    Prefs::setInt(keys::Flag(Flag_Number), 1);
-    Change_Flag(Flag_Number);
-    Check_FlagUnlock();
-    show(Buy_FlagOption, false);
+void MianMenu::unlockShown(const Catalogue& c) {
+    if (c.shown < 0 || c.shown >= c.count) return;
+    Prefs::setInt(c.unlockKey(c.shown), 1);
+    showItem(c, c.shown);
+    showUnlocked(c);
+    show(c.buyOption, false);
 }
 
 void MianMenu::SetFrontSuspensionDistancesBySlider(engine::Slider* slider) {
