@@ -23,6 +23,7 @@
 #include "engine/render/environment.h"
 #include "engine/ui/widgets.h"
 #include "platform/vehicle/vehicle_package.h"
+#include "scenes/value_kit.h"
 
 class GamePlay;
 class GamePlay1;
@@ -170,13 +171,12 @@ struct Values {
     std::vector<TimeOfDay> timesOfDay;  // by stored "Time"; a value outside them is noon
     int noon = 0;                       // the entry for a "Time" outside the list
     glm::vec3 bayTargetDim{0.3f}, bayTargetLit{0.3f, 1, 0.4f};
-    std::string clipName;
-    float clipSeconds = 0.2f;
+    engine::AudioClip checkpointSound;
     mutable std::map<std::string, std::string> texts;  // a missing one is added as its key
     std::string rateLink;
     // The garage's suspension sliders (assets/menu/main_menu.json): a saved
     // distance outside them is brought inside.
-    float suspensionMin = 0, suspensionMax = 0.4f;
+    kit::Range suspension{0, 0.4f};
 
     /// A text of the scene; a missing one logs its key and shows it.
     const std::string& text(const std::string& key) const;

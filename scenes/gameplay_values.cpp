@@ -132,19 +132,13 @@ void check(const ValueNode& j, const Values& v) {
 
 /// The range the garage's sliders give the saved suspension; the menu's file
 /// owns it. Without it the vehicles keep the shipped range.
-struct Range {
-    float min = 0, max = 0;
-    void fields(FieldVisitor& v) { TRACTOR_FIELDS(v, min, max); }
-};
-
 void garageSuspension(Values& v) {
     try {
         const engine::ValueFile menu("menu/main_menu.json");
         const ValueNode s = menu.root().at("suspension");
-        const auto range = s.read<Range>();
+        const auto range = s.read<kit::Range>();
         if (!(range.min <= range.max)) s.fault("has its min above its max");
-        v.suspensionMin = range.min;
-        v.suspensionMax = range.max;
+        v.suspension = range;
     } catch (const engine::ValueFault& e) {
         engine::Log::error(std::string(e.what()) +
                            "; the vehicles keep the suspension range 0 to 0.4");
@@ -324,10 +318,7 @@ void Values::fields(FieldVisitor& v) {
                 b.visit("dimRgb", engine::rgb255(bayTargetDim));
                 b.visit("litRgb", engine::rgb255(bayTargetLit));
             }));
-    v.visit("checkpointSound", group([this](FieldVisitor& c) {
-                c("name", clipName);
-                c("seconds", clipSeconds);
-            }));
+    v.visit("checkpointSound", kit::clip(checkpointSound));
     v.visit("texts", engine::readAs(texts));
     v.visit("links", group([this](FieldVisitor& l) { l("rate", rateLink); }));
 }

@@ -120,8 +120,8 @@ GameObject* Builder::buildChassis(GameObject* car, const VehicleModel& vm) {
 void Builder::fitOut(GameObject* car, GameObject* body, const VehicleModel& vm) {
     auto* fit = car->addComponent<ChangeWheels>();
     fit->Vehicle = vm.name;
-    fit->SuspensionMin = v_.suspensionMin;
-    fit->SuspensionMax = v_.suspensionMax;
+    fit->SuspensionMin = v_.suspension.min;
+    fit->SuspensionMax = v_.suspension.max;
     // Every wheel set hangs on the body; the first shows until the stored one is fitted.
     std::vector<GameObject*>* lists[4] = {&fit->Fl_Wheels, &fit->Fr_Wheels, &fit->Rl_Wheels,
                                           &fit->Rr_Wheels};
@@ -293,7 +293,7 @@ void Builder::wireShared(MissionController& c, GameObject* vehicle) {
     for (const auto& l : v_.levels) c.SetLevelTime.push_back(l ? l->time : 0);
     c.PlayerStartingPoint = starts_;
     c.Arrow = builtChild(vehicle, "Arrow");
-    c.CpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
+    c.CpSound = std::make_shared<engine::AudioClip>(v_.checkpointSound);
     c.Source = cpSource_;
     c.TimeUpReason = v_.text("timeUp");
     c.CargoLostReason = v_.text("cargoLost");

@@ -20,6 +20,7 @@
 #include "menu/level_selection.h"
 #include "scenes/scenes.h"
 #include "scenes/unplayable.h"
+#include "scenes/value_kit.h"
 #include "scenes/widget_kit.h"
 
 namespace scenes {
@@ -60,9 +61,8 @@ struct TractorModel {
 struct Values {
     std::string title, loadingText, rateLink, moreGamesLink;
     std::vector<int> levelPages;  // buttons on each page, in level order
-    std::string clipName;
-    float clipSeconds = 0.1f;
-    float volumeMin = 0, volumeMax = 1;
+    engine::AudioClip buttonClip{{}, 0.1f};
+    kit::Range volume;
     std::vector<TractorModel> tractors;
     std::vector<std::shared_ptr<const engine::Texture>> paints;
     std::string lock1Text, lock2Text;
@@ -80,15 +80,8 @@ struct Values {
                     for (int k : levelPages)
                         if (k < 1 || k > 12) n.fault("holds 1 to 12 buttons a page");
                 }));
-        v.visit("buttonClip", group([this](FieldVisitor& c) {
-                    c("name", clipName);
-                    c("seconds", clipSeconds);
-                }));
-        v.visit("volume", group([this](FieldVisitor& r) {
-                    r("min", volumeMin);
-                    r("max", volumeMax);
-                }));
-        TRACTOR_FIELDS(v, tractors);
+        v.visit("buttonClip", kit::clip(buttonClip));
+        TRACTOR_FIELDS(v, volume, tractors);
         v.visit("paints", engine::readWith([this](const ValueNode& n) {
                     for (const ValueNode& p : n.list()) paints.push_back(texture(p));
                 }));
@@ -138,8 +131,7 @@ class Builder {
         auto* root = s_.create("LevelSelection");
         menu_ = root->addComponent<levelSelection>();
         menu_->aud = root->addComponent<engine::AudioSource>();
-        menu_->clip =
-            std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
+        menu_->clip = std::make_shared<engine::AudioClip>(v_.buttonClip);
 
         buildTractors();
         auto* canvas = stretch("Canvas", nullptr);
@@ -153,7 +145,8 @@ class Builder {
         cover->color = kShade;
         // Right of centre: the large banner shown with the cover takes the
         // bottom-left corner.
-        pinned(text("LoadingText", menu_->loding, {}, v_.loadingText, 40), kit::pin::Right, {-60, 0});
+        pinned(text("LoadingText", menu_->loding, {}, v_.loadingText, 40), kit::pin::Right,
+               {-60, 0});
         menu_->loding->setActive(false);
     }
 
@@ -207,7 +200,8 @@ class Builder {
     }
     /// A page or tractor arrow on the left or right edge.
     GameObject* edge(GameObject* o, bool right) {
-        return right ? pinned(o, kit::pin::Right, {-kEdge, 0}) : pinned(o, kit::pin::Left, {kEdge, 0});
+        return right ? pinned(o, kit::pin::Right, {-kEdge, 0})
+                     : pinned(o, kit::pin::Left, {kEdge, 0});
     }
     GameObject* pinned(GameObject* o, glm::vec2 point, glm::vec2 offset) {
         return kit::pinTo(o, point, offset);
@@ -328,7 +322,7 @@ class Builder {
         auto* volume = pinned(widget("VolumeSlider", p, {}, {300, 40}), kit::pin::BottomLeft,
                               {kEdge + 130, kEdge + 28});
         auto* slider = volume->addComponent<engine::Slider>();
-        slider->setRange(v_.volumeMin, v_.volumeMax);
+        slider->setRange(v_.volume.min, v_.volume.max);
         engine::Operation setVolume = engine::findOperation(*menu_, "Sound");
         if (!setVolume) throw std::logic_error("levelSelection has no operation Sound");
         slider->addListener([setVolume](float x) { setVolume({Value(x)}); });

@@ -57,10 +57,7 @@ void Values::fields(engine::FieldVisitor& v) {
     using engine::FieldVisitor;
     using engine::group;
     TRACTOR_FIELDS(v, title, loadingText);
-    v.visit("clickClip", group([this](FieldVisitor& c) {
-                c("name", clipName);
-                c("seconds", clipSeconds);
-            }));
+    v.visit("clickClip", kit::clip(clickClip));
     v.visit("links", group([this](FieldVisitor& l) {
                 l("rate", rateLink);
                 l("privacy", privacyLink);
@@ -76,15 +73,7 @@ void Values::fields(engine::FieldVisitor& v) {
                 r("shedShade", showroom.shedShade);
                 r("floorSize", showroom.floorSize);
             }));
-    v.visit("volume", group([this](FieldVisitor& r) {
-                r("min", volumeMin);
-                r("max", volumeMax);
-            }));
-    v.visit("suspension", group([this](FieldVisitor& r) {
-                r("min", suspensionMin);
-                r("max", suspensionMax);
-            }));
-    TRACTOR_FIELDS(v, modes, times, weathers, wheelSets, flags);
+    TRACTOR_FIELDS(v, volume, suspension, modes, times, weathers, wheelSets, flags);
 }
 
 // Reads every value before a single object is made, so a bad file leaves a
@@ -100,7 +89,7 @@ Values readValues() {
         room.at("camera").at("fieldOfView").fault("must lie between 0 and 180 degrees");
     if (v.showroom.shedScale <= 0 || v.showroom.floorSize <= 0)
         room.fault("needs a positive shedScale and floorSize");
-    if (v.volumeMin > v.volumeMax || v.suspensionMin > v.suspensionMax)
+    if (v.volume.min > v.volume.max || v.suspension.min > v.suspension.max)
         j.fault("has a slider whose min is above its max");
     if (v.modes.size() != 3) j.at("modes").fault("needs three captions");
     if (v.times.empty() || v.weathers.empty()) j.fault("needs a choice of times and of weathers");
@@ -229,8 +218,7 @@ void Builder::build() {
     auto* root = s_.create("MainMenu");
     menu_ = root->addComponent<MianMenu>();
     menu_->Sound_Source = root->addComponent<engine::AudioSource>();
-    menu_->Click_Sound =
-        std::make_shared<engine::AudioClip>(engine::AudioClip{v_.clipName, v_.clipSeconds});
+    menu_->Click_Sound = std::make_shared<engine::AudioClip>(v_.clickClip);
     menu_->Vehicle1_Price = menu_->Vehicle2_Price = menu_->Vehicle3_Price = v_.vehiclePrice;
     menu_->Vehicle = v_.vehicles[0].name;
     menu_->Vehicle_Stats.clear();
@@ -249,8 +237,10 @@ void Builder::buildMenu(GameObject* canvas) {
     buildSettings(canvas);
     buildMode(canvas);
     buildLevels(canvas);
-    buildTime(canvas);
-    buildWeather(canvas);
+    menu_->Time_Pannel = buildChoices(canvas, "Time", "Time of day", v_.times, {240, 180},
+                                      "SelectTime", "OpenLevel_4m_TimePannel");
+    menu_->Weather_Pannel = buildChoices(canvas, "Weather", "Weather", v_.weathers, {280, 200},
+                                         "SelectWeather", "OpenTimePannel_4m_WeatherPannel");
 }
 
 void Builder::buildMain(GameObject* canvas) {
@@ -284,7 +274,7 @@ void Builder::buildSettings(GameObject* canvas) {
     kit::pinTo(&text("Title", p, {}, "Settings", 48)->gameObject(), kit::pin::Top, {0, -20});
 
     text("VolumeLabel", p, {-380, 130}, "Volume");
-    menu_->SoundSlider = slider("SoundSlider", p, {80, 130}, v_.volumeMin, v_.volumeMax);
+    menu_->SoundSlider = slider("SoundSlider", p, {80, 130}, v_.volume.min, v_.volume.max);
     menu_->SoundSlider->setValueWithoutNotify(1.0f);
     engine::Operation setSound = engine::findOperation(*menu_, "SoundSet");
     menu_->SoundSlider->addListener([setSound](float x) { setSound({Value(x)}); });
@@ -344,8 +334,8 @@ void Builder::buildCredits(GameObject* canvas, GameObject* settings) {
     } else {
         engine::Log::error("Credits: assets/CREDITS.md could not be read");
     }
-    kit::text(s_, "CreditsText", p, {0, 10}, "Sounds and art by others, under CC-BY:\n" + list,
-              20, {1100, 440});
+    kit::text(s_, "CreditsText", p, {0, 10}, "Sounds and art by others, under CC-BY:\n" + list, 20,
+              {1100, 440});
     auto* back = button("CreditsBack", p, {}, "Back", {240, 80});
     kit::pinTo(back, kit::pin::Bottom, {0, kEdge});
     click(back);
@@ -420,32 +410,22 @@ void Builder::buildLevels(GameObject* canvas) {
     p->setActive(false);
 }
 
-void Builder::buildTime(GameObject* canvas) {
-    auto* p = backdrop("TimePanel", canvas);
-    menu_->Time_Pannel = p;
-    kit::pinTo(&text("Title", p, {}, "Time of day", 48)->gameObject(), kit::pin::Top, {0, -20});
-    const float n = static_cast<float>(v_.times.size());
-    for (std::size_t k = 0; k < v_.times.size(); ++k) {
-        const float x = 280.0f * (static_cast<float>(k) - (n - 1) / 2);
-        bind(button("Time" + std::to_string(k), p, {x, 20}, v_.times[k].caption, {240, 180}),
-             "SelectTime", {Value(v_.times[k].value)});
+GameObject* Builder::buildChoices(GameObject* canvas, const std::string& name,
+                                  const std::string& title, const std::vector<Choice>& choices,
+                                  glm::vec2 buttonSize, const char* op, const char* backOp) {
+    auto* p = backdrop(name + "Panel", canvas);
+    kit::pinTo(&text("Title", p, {}, title, 48)->gameObject(), kit::pin::Top, {0, -20});
+    // The row is centred, its buttons 40 units apart.
+    const float step = buttonSize.x + 40;
+    const float n = static_cast<float>(choices.size());
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        const float x = step * (static_cast<float>(k) - (n - 1) / 2);
+        bind(button(name + std::to_string(k), p, {x, 20}, choices[k].caption, buttonSize), op,
+             {Value(choices[k].value)});
     }
-    bind(back("TimeBack", p), "OpenLevel_4m_TimePannel");
+    bind(back(name + "Back", p), backOp);
     p->setActive(false);
-}
-
-void Builder::buildWeather(GameObject* canvas) {
-    auto* p = backdrop("WeatherPanel", canvas);
-    menu_->Weather_Pannel = p;
-    kit::pinTo(&text("Title", p, {}, "Weather", 48)->gameObject(), kit::pin::Top, {0, -20});
-    const float n = static_cast<float>(v_.weathers.size());
-    for (std::size_t k = 0; k < v_.weathers.size(); ++k) {
-        const float x = 320.0f * (static_cast<float>(k) - (n - 1) / 2);
-        bind(button("Weather" + std::to_string(k), p, {x, 20}, v_.weathers[k].caption, {280, 200}),
-             "SelectWeather", {Value(v_.weathers[k].value)});
-    }
-    bind(back("WeatherBack", p), "OpenTimePannel_4m_WeatherPannel");
-    p->setActive(false);
+    return p;
 }
 
 void Builder::buildLoading(GameObject* canvas) {

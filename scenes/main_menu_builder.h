@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
+#include "scenes/value_kit.h"
 
 class MianMenu;
 class ChangeWheels;
@@ -36,16 +37,14 @@ struct Item {
 
 struct Values {
     std::string title, loadingText, rateLink, privacyLink;
-    std::string clipName;
-    float clipSeconds = 0.1f;
+    engine::AudioClip clickClip{{}, 0.1f};
     int vehiclePrice = 0;
     std::vector<VehicleModel> vehicles;  // three
     struct Showroom {
         glm::vec3 cameraAt{0}, lookAt{0, 0, 1}, shedShade{1};
         float fieldOfView = 50, shedScale = 1, floorSize = 14;
     } showroom;
-    float volumeMin = 0, volumeMax = 1;
-    float suspensionMin = 0, suspensionMax = 1;
+    kit::Range volume, suspension;
     std::vector<std::string> modes;  // three
     std::vector<Choice> times, weathers;
     std::vector<Item> wheelSets;  // five
@@ -107,8 +106,11 @@ class Builder {
     void buildCredits(engine::GameObject* canvas, engine::GameObject* settings);
     void buildMode(engine::GameObject* canvas);
     void buildLevels(engine::GameObject* canvas);
-    void buildTime(engine::GameObject* canvas);
-    void buildWeather(engine::GameObject* canvas);
+    /// A hidden panel `name`Panel with one row of buttons (times of day,
+    /// weathers), each running `op` with its choice's value; `backOp` leads back.
+    engine::GameObject* buildChoices(engine::GameObject* canvas, const std::string& name,
+                                     const std::string& title, const std::vector<Choice>& choices,
+                                     glm::vec2 buttonSize, const char* op, const char* backOp);
     void buildLoading(engine::GameObject* canvas);
     // The garage (main_menu_garage.cpp).
     void buildShowroom();

@@ -30,18 +30,6 @@ std::shared_ptr<engine::Material> material(
     return m;
 }
 
-GameObject* meshObject(engine::Scene& s, const std::string& name, GameObject* parent,
-                       std::string_view mesh, glm::vec3 pos, glm::vec3 scale,
-                       std::shared_ptr<engine::Material> m = nullptr) {
-    auto* o = s.create(name, parent);
-    o->transform().setLocalPosition(pos);
-    o->transform().setLocalScale(scale);
-    auto* r = o->addComponent<engine::Renderer>();
-    r->mesh = std::string(mesh);
-    if (m) r->materials.push_back(std::move(m));
-    return o;
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- showroom
@@ -60,15 +48,15 @@ void Builder::buildShowroom() {
     room->transform().setPosition({0, 0, 7});
     // Sunk by its floor's thickness, so the turntable stands above that floor
     // and the yard's gravel shows only outside.
-    auto* shed = meshObject(s_, "Shed", room, engine::meshes::Garage,
-                            {0, -0.05f * look.shedScale, 2}, glm::vec3(look.shedScale));
+    auto* shed = kit::meshObject(s_, "Shed", room, engine::meshes::Garage,
+                                 {0, -0.05f * look.shedScale, 2}, glm::vec3(look.shedScale));
     // Both parts (walls and floor, roof and lamps) in the shade that keeps the
     // title readable against the walls.
     auto* shedLook = shed->getComponent<engine::Renderer>();
     shedLook->castShadows = false;  // the showroom is lit as if the sun came in
     for (const char* part : {"ShedWalls", "ShedRoof"})
         shedLook->materials.push_back(material(part, look.shedShade));
-    meshObject(
+    kit::meshObject(
         s_, "Floor", room, engine::meshes::Plane, {0, -0.03f, 0},
         {look.floorSize, 1, look.floorSize},
         material("Floor", {0.6f, 0.6f, 0.6f}, engine::textures::get(engine::textures::Gravel)));
@@ -86,14 +74,14 @@ void Builder::buildShowroom() {
 GameObject* Builder::buildModel(int index, GameObject* parent) {
     const VehicleModel& vm = v_.vehicles[static_cast<std::size_t>(index)];
     auto* model =
-        meshObject(s_, vm.name, parent, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),
-                   material(vm.name + "_Body", {1, 1, 1}, engine::textures::get(vm.paint)));
+        kit::meshObject(s_, vm.name, parent, vm.mesh, {0, 0, 0}, glm::vec3(vm.scale),
+                        material(vm.name + "_Body", {1, 1, 1}, engine::textures::get(vm.paint)));
     model->transform().setLocalEulerAngles({0, 150, 0});
     model->addComponent<platform::vehicle::VehicleController>();
     auto* fit = model->addComponent<ChangeWheels>();
     fit->Vehicle = vm.name;
-    fit->SuspensionMin = v_.suspensionMin;
-    fit->SuspensionMax = v_.suspensionMax;
+    fit->SuspensionMin = v_.suspension.min;
+    fit->SuspensionMax = v_.suspension.max;
 
     struct Corner {
         const char* name;
@@ -109,9 +97,10 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
         auto rim = material("WheelSet" + std::to_string(set),
                             v_.wheelSets[static_cast<std::size_t>(set)].color);
         for (const Corner& c : corners) {
-            auto* w = meshObject(s_, std::string(c.name) + "_Wheel" + std::to_string(set), model,
-                                 engine::meshes::wheelSet(static_cast<std::size_t>(set)), c.pos,
-                                 glm::vec3(c.size), rim);
+            auto* w =
+                kit::meshObject(s_, std::string(c.name) + "_Wheel" + std::to_string(set), model,
+                                engine::meshes::wheelSet(static_cast<std::size_t>(set)), c.pos,
+                                glm::vec3(c.size), rim);
             w->setActive(set == 0);
             c.list->push_back(w);
         }
@@ -120,8 +109,8 @@ GameObject* Builder::buildModel(int index, GameObject* parent) {
     auto flagMat =
         material(vm.name + "_Flag", {1, 1, 1}, engine::textures::get(engine::textures::FlagStrip));
     flagMat->mainTextureScale = {engine::textures::FlagWidth, 1};
-    fit->Flag = meshObject(s_, "Flag", model, engine::meshes::Flag, {0.7f, 2.6f, -1.6f},
-                           {0.8f, 0.8f, 0.8f}, flagMat);
+    fit->Flag = kit::meshObject(s_, "Flag", model, engine::meshes::Flag, {0.7f, 2.6f, -1.6f},
+                                {0.8f, 0.8f, 0.8f}, flagMat);
     fit->Flag_Material = flagMat;
     fit->Flag->setActive(false);
     return model;
@@ -250,7 +239,7 @@ void Builder::buildCustomizePanel(GameObject* garage) {
             text(std::string(side.label) + "Label", plate, {-240, side.y}, side.label, 28);
         label->gameObject().getComponent<engine::RectTransform>()->size = {120, 42};
         engine::Slider* sl = slider(std::string(side.label) + "Suspension", plate, {60, side.y},
-                                    v_.suspensionMin, v_.suspensionMax);
+                                    v_.suspension.min, v_.suspension.max);
         *side.slider = sl;
         // The vehicle takes the distance at once; the model stores it as its choice.
         engine::Operation apply = engine::findOperation(*menu_, side.menuOp);

@@ -94,15 +94,6 @@ std::optional<T> section(const char* name) {
     }
 }
 
-std::shared_ptr<engine::Material> paint(const std::string& name, glm::vec3 color,
-                                        const std::string& texture = {}) {
-    auto m = std::make_shared<engine::Material>();
-    m->name = name;
-    m->color = color;
-    if (!texture.empty()) m->mainTexture = engine::textures::get(texture);
-    return m;
-}
-
 GameObject* object(engine::Scene& s, const std::string& name, GameObject* parent, glm::vec3 pos,
                    glm::vec3 euler = {0, 0, 0}) {
     auto* o = s.create(name, parent);
@@ -271,7 +262,7 @@ struct GarageValues {
 SteeringWheelRotation* cabWheel(engine::Scene& s, const std::string& name, GameObject* body,
                                 const CabWheel& c, bool followSteering = false) {
     auto* w = meshObject(s, name, body, engine::meshes::SteeringWheel, c.at, glm::vec3(c.scale),
-                         paint("SteeringWheel", {0.15f, 0.15f, 0.15f}));
+                         kit::material("SteeringWheel", {0.15f, 0.15f, 0.15f}));
     w->transform().setLocalEulerAngles({c.tilt, 0, 0});
     // The link comes first on the object, so the pose uses this frame's steering.
     SteeringLink* link = followSteering ? w->addComponent<SteeringLink>() : nullptr;
@@ -321,9 +312,9 @@ void fitVehicle(engine::Scene& s, GameObject* car, engine::Slider* lever, const 
         auto* lift = meshObject(s, "FrontLift", body, engine::meshes::Lift, v.lift.at,
                                 glm::vec3(v.lift.scale));
         auto* r = lift->getComponent<engine::Renderer>();
-        r->materials = {paint("LiftFrame", {0.95f, 0.7f, 0.1f}, "metal"),
-                        paint("LiftFork", {0.35f, 0.35f, 0.35f}, "metal"),
-                        paint("LiftPlatform", {0.55f, 0.4f, 0.25f}, "wood")};
+        r->materials = {kit::material("LiftFrame", {0.95f, 0.7f, 0.1f}, "metal"),
+                        kit::material("LiftFork", {0.35f, 0.35f, 0.35f}, "metal"),
+                        kit::material("LiftPlatform", {0.55f, 0.4f, 0.25f}, "wood")};
         auto* drive = lift->addComponent<LiftDrive>();
         drive->Lever = lever;
         drive->speed = v.lift.speed;
@@ -379,14 +370,14 @@ std::vector<GameObject*> sceneryTractor(engine::Scene& s, GameObject* root,
                                         const std::string& prefix, const std::string& paintName,
                                         const TractorLook& look) {
     meshObject(s, "Body", root, engine::meshes::Tractor, {0, 0, 0}, glm::vec3(1),
-               paint(root->name + "Paint", {1, 1, 1}, paintName));
+               kit::material(root->name + "Paint", {1, 1, 1}, paintName));
     const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     std::vector<GameObject*> wheels;
     for (int k = 0; k < 4; ++k) {
         const float size = k < 2 ? look.frontScale : look.rearScale;
         wheels.push_back(meshObject(s, prefix + names[k], root, engine::meshes::Wheel,
                                     look.corners[static_cast<std::size_t>(k)], glm::vec3(size),
-                                    paint("SceneryWheel", {0.8f, 0.8f, 0.8f})));
+                                    kit::material("SceneryWheel", {0.8f, 0.8f, 0.8f})));
     }
     return wheels;
 }
@@ -429,10 +420,10 @@ void buildScenery(engine::Scene& s, const GameplayValues& v) {
     // A camera drone circling the parked tractor, always looking at it.
     auto* drone = meshObject(s, "Drone", root, engine::meshes::Sphere,
                              sc.parkedAt + glm::vec3(sc.droneRadius, sc.droneHeight, 0),
-                             {0.7f, 0.25f, 0.7f}, paint("Drone", {0.2f, 0.2f, 0.22f}));
+                             {0.7f, 0.25f, 0.7f}, kit::material("Drone", {0.2f, 0.2f, 0.22f}));
     for (float a : {45.0f, 135.0f}) {
         auto* arm = meshObject(s, "Arm", drone, engine::meshes::Box, {0, 0, 0}, {1.9f, 0.3f, 0.12f},
-                               paint("DroneArm", {0.1f, 0.1f, 0.1f}));
+                               kit::material("DroneArm", {0.1f, 0.1f, 0.1f}));
         arm->transform().setLocalEulerAngles({0, a, 0});
     }
     drone->addComponent<Rotation>()->Ambulance = parked;
@@ -440,10 +431,10 @@ void buildScenery(engine::Scene& s, const GameplayValues& v) {
     // A weathervane turning on its pole.
     meshObject(s, "WeathervanePole", root, engine::meshes::Cylinder,
                sc.vaneAt + glm::vec3(0, sc.vaneHeight * 0.5f, 0), {0.15f, sc.vaneHeight, 0.15f},
-               paint("Pole", {0.5f, 0.5f, 0.5f}));
+               kit::material("Pole", {0.5f, 0.5f, 0.5f}));
     auto* vane = meshObject(s, "Weathervane", root, engine::meshes::Arrow,
                             sc.vaneAt + glm::vec3(0, sc.vaneHeight, 0), glm::vec3(1.4f),
-                            paint("Vane", {0.8f, 0.2f, 0.1f}));
+                            kit::material("Vane", {0.8f, 0.2f, 0.1f}));
     vane->addComponent<RotateCar>();
 }
 
