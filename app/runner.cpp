@@ -170,25 +170,15 @@ namespace {
 FieldRef transformRef(GameObject* o, const std::string& prop) {
     using engine::Transform;
     struct Access {
-        glm::vec3 (*get)(const Transform&);
-        void (*set)(Transform&, glm::vec3);
+        glm::vec3 (Transform::*get)() const;
+        void (Transform::*set)(glm::vec3);
     };
     static const std::map<std::string, Access> table = {
-        {"position",
-         {[](const Transform& t) { return t.position(); },
-          [](Transform& t, glm::vec3 v) { t.setPosition(v); }}},
-        {"localPosition",
-         {[](const Transform& t) { return t.localPosition(); },
-          [](Transform& t, glm::vec3 v) { t.setLocalPosition(v); }}},
-        {"eulerAngles",
-         {[](const Transform& t) { return t.eulerAngles(); },
-          [](Transform& t, glm::vec3 v) { t.setEulerAngles(v); }}},
-        {"localEulerAngles",
-         {[](const Transform& t) { return t.localEulerAngles(); },
-          [](Transform& t, glm::vec3 v) { t.setLocalEulerAngles(v); }}},
-        {"localScale",
-         {[](const Transform& t) { return t.localScale(); },
-          [](Transform& t, glm::vec3 v) { t.setLocalScale(v); }}},
+        {"position", {&Transform::position, &Transform::setPosition}},
+        {"localPosition", {&Transform::localPosition, &Transform::setLocalPosition}},
+        {"eulerAngles", {&Transform::eulerAngles, &Transform::setEulerAngles}},
+        {"localEulerAngles", {&Transform::localEulerAngles, &Transform::setLocalEulerAngles}},
+        {"localScale", {&Transform::localScale, &Transform::setLocalScale}},
     };
     auto it = table.find(prop);
     if (it == table.end()) return {};
@@ -196,7 +186,7 @@ FieldRef transformRef(GameObject* o, const std::string& prop) {
     engine::Ref<GameObject> ref(o);
     FieldRef f;
     f.get = [ref, a] {
-        glm::vec3 v = a.get(ref->transform());
+        glm::vec3 v = std::invoke(a.get, ref->transform());
         return Value("(" + engine::floatText(v.x) + ", " + engine::floatText(v.y) + ", " +
                      engine::floatText(v.z) + ")");
     };
@@ -207,13 +197,13 @@ FieldRef transformRef(GameObject* o, const std::string& prop) {
         FieldRef e;
         e.get = [ref, a, i] {
             if (!ref) throw engine::ValueError("object destroyed");
-            return Value(a.get(ref->transform())[i]);
+            return Value(std::invoke(a.get, ref->transform())[i]);
         };
         e.set = [ref, a, i](const Value& v) {
             if (!ref) throw engine::ValueError("object destroyed");
-            glm::vec3 cur = a.get(ref->transform());
+            glm::vec3 cur = std::invoke(a.get, ref->transform());
             cur[i] = engine::toFloat(v);
-            a.set(ref->transform(), cur);
+            std::invoke(a.set, ref->transform(), cur);
         };
         return e;
     };

@@ -3,11 +3,14 @@
 // commands against the real game. Its commands and output are a contract other
 // tools rely on; see the project's scenario documentation.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -25,6 +28,16 @@ struct Word {
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+/// What the word `w` names among `names` (`consent error load`, `alt complete
+/// skipped`); a ScriptError saying `otherwise` when it names none of them.
+template <class T>
+T byName(const Word& w, std::initializer_list<std::pair<std::string_view, T>> names,
+         const std::string& otherwise) {
+    for (const auto& [name, value] : names)
+        if (w.text == name) return value;
+    throw ScriptError(otherwise);
+}
+
 /// Thrown by a command that has to let the host's event loop run before it
 /// can go on (the page's network answers arrive only between its turns):
 /// step() returns and runs the same line again on its next call.

@@ -29,9 +29,8 @@ const Command ads("ads", [](Runner& r, const std::vector<Word>& a) {
         sdk::localAltAds().setDelay(s);
     } else if (what == "thread") {
         need(a, 2, "ads thread main|worker");
-        if (a[1].text != "main" && a[1].text != "worker")
-            throw ScriptError("ads thread: main or worker");
-        local.setRewardOnWorkerThread(a[1].text == "worker");
+        local.setRewardOnWorkerThread(
+            byName<bool>(a[1], {{"main", false}, {"worker", true}}, "ads thread: main or worker"));
     } else if (what == "reward") {
         if (!local.grantReward()) r.out() << "runner: no rewarded ad on screen\n";
     } else if (what == "close") {
@@ -77,17 +76,11 @@ const Command consent("consent", [](Runner& r, const std::vector<Word>& a) {
         local.setFormAvailable(Runner::boolean(a[1]));
     } else if (what == "error") {
         need(a, 3, "consent error update|load|show \"TEXT\"");
-        const std::string& step = a[1].text;
-        sdk::ConsentStep s;
-        if (step == "update")
-            s = sdk::ConsentStep::Update;
-        else if (step == "load")
-            s = sdk::ConsentStep::Load;
-        else if (step == "show")
-            s = sdk::ConsentStep::Show;
-        else
-            throw ScriptError("consent error: update, load or show");
-        local.failNextConsent(s, a[2].text);
+        using Step = sdk::ConsentStep;
+        const Step step = byName<Step>(
+            a[1], {{"update", Step::Update}, {"load", Step::Load}, {"show", Step::Show}},
+            "consent error: update, load or show");
+        local.failNextConsent(step, a[2].text);
     } else if (what == "dismiss") {
         if (!local.dismissConsentForm()) r.out() << "runner: no consent form on screen\n";
     } else {
@@ -101,23 +94,19 @@ const Command alt("alt", [](Runner& r, const std::vector<Word>& a) {
     const std::string& what = a[0].text;
     if (what == "init") {
         need(a, 2, "alt init ok|fail");
-        if (a[1].text != "ok" && a[1].text != "fail") throw ScriptError("alt init: ok or fail");
-        local.setInitOk(a[1].text == "ok");
+        local.setInitOk(
+            byName<bool>(a[1], {{"ok", true}, {"fail", false}}, "alt init: ok or fail"));
     } else if (what == "fill") {
         need(a, 3, "alt fill PLACEMENT yes|no");
         local.setFill(a[1].text, Runner::boolean(a[2]));
     } else if (what == "complete") {
         need(a, 3, "alt complete PLACEMENT completed|skipped|unknown");
         using State = platform::alt::ShowCompletionState;
-        State state;
-        if (a[2].text == "completed")
-            state = State::Completed;
-        else if (a[2].text == "skipped")
-            state = State::Skipped;
-        else if (a[2].text == "unknown")
-            state = State::Unknown;
-        else
-            throw ScriptError("alt complete: completed, skipped or unknown");
+        const State state = byName<State>(a[2],
+                                          {{"completed", State::Completed},
+                                           {"skipped", State::Skipped},
+                                           {"unknown", State::Unknown}},
+                                          "alt complete: completed, skipped or unknown");
         if (!local.completeShow(a[1].text, state))
             r.out() << "runner: no secondary ad of " << a[1].text << " on screen\n";
     } else {

@@ -110,13 +110,8 @@ void taskCommand(const std::vector<Word>& a) {
         throw ScriptError(
             "usage: cloud task subscribe|permission completed|canceled|failed [ERROR...]");
     using Op = platform::LocalCloud::Operation;
-    Op op;
-    if (a[1].text == "subscribe")
-        op = Op::Subscribe;
-    else if (a[1].text == "permission")
-        op = Op::Permission;
-    else
-        throw ScriptError("cloud task: subscribe or permission, not " + a[1].text);
+    const Op op = byName<Op>(a[1], {{"subscribe", Op::Subscribe}, {"permission", Op::Permission}},
+                             "cloud task: subscribe or permission, not " + a[1].text);
     const std::string& how = a[2].text;
     if (how == "completed" || how == "canceled") {
         if (a.size() > 3) throw ScriptError("cloud task: only a failure carries errors");

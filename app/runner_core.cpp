@@ -379,21 +379,22 @@ const Expectation scene("scene", [](Runner& r, const std::vector<Word>& a) {
     r.pass();
 });
 
-const Expectation timescale("timescale", [](Runner& r, const std::vector<Word>& a) {
-    need(a, 1, "expect timescale V");
-    if (!matches(Value(engine::Time::timeScale()), a[0]))
-        r.fail("time scale is " + engine::floatText(engine::Time::timeScale()) + ", expected " +
-               a[0].text);
-    r.pass();
-});
+/// `expect timescale V` and `expect volume V`: a number the game holds
+/// (`read` gives it), `what` naming it in the failure.
+Handler expectReading(const char* usage, const char* what, float (*read)()) {
+    return [usage, what, read](Runner& r, const std::vector<Word>& a) {
+        need(a, 1, usage);
+        const float got = read();
+        if (!matches(Value(got), a[0]))
+            r.fail(std::string(what) + " is " + engine::floatText(got) + ", expected " + a[0].text);
+        r.pass();
+    };
+}
 
-const Expectation volume("volume", [](Runner& r, const std::vector<Word>& a) {
-    need(a, 1, "expect volume V");
-    if (!matches(Value(engine::Audio::volume()), a[0]))
-        r.fail("volume is " + engine::floatText(engine::Audio::volume()) + ", expected " +
-               a[0].text);
-    r.pass();
-});
+const Expectation timescale("timescale", expectReading("expect timescale V", "time scale",
+                                                       engine::Time::timeScale));
+const Expectation volume("volume",
+                         expectReading("expect volume V", "volume", engine::Audio::volume));
 
 }  // namespace
 }  // namespace runner

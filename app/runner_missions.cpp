@@ -85,11 +85,18 @@ const Command spawn("spawn", [](Runner& r, const std::vector<Word>& a) {
     o->addComponent<Collider>()->isTrigger = trigger;
 });
 
-const Command trigger("trigger", [](Runner& r, const std::vector<Word>& a) {
-    if (a.empty()) throw ScriptError("usage: trigger TAG");
-    Collider& vehicle = colliderOf(playerVehicle(r));
-    deliver(r, vehicle, firstTagged(r, a[0].text, Want::Trigger), ContactKind::TriggerEnter);
-});
+/// `trigger TAG` and `collide TAG`: the player vehicle meets the first active
+/// thing tagged TAG that `want` allows.
+Handler vehicleMeets(const char* usage, Want want, ContactKind kind) {
+    return [usage, want, kind](Runner& r, const std::vector<Word>& a) {
+        if (a.empty()) throw ScriptError(std::string("usage: ") + usage);
+        Collider& vehicle = colliderOf(playerVehicle(r));
+        deliver(r, vehicle, firstTagged(r, a[0].text, want), kind);
+    };
+}
+
+const Command trigger("trigger",
+                      vehicleMeets("trigger TAG", Want::Trigger, ContactKind::TriggerEnter));
 
 const Command stay("stay", [](Runner& r, const std::vector<Word>& a) {
     if (a.size() < 2) throw ScriptError("usage: stay TAG S");
@@ -101,21 +108,14 @@ const Command stay("stay", [](Runner& r, const std::vector<Word>& a) {
     scripted.release(hold);
 });
 
-const Command collide("collide", [](Runner& r, const std::vector<Word>& a) {
-    if (a.empty()) throw ScriptError("usage: collide TAG");
-    Collider& vehicle = colliderOf(playerVehicle(r));
-    deliver(r, vehicle, firstTagged(r, a[0].text, Want::Solid), ContactKind::CollisionEnter);
-});
+const Command collide("collide",
+                      vehicleMeets("collide TAG", Want::Solid, ContactKind::CollisionEnter));
 
 const Command contact("contact", [](Runner& r, const std::vector<Word>& a) {
     if (a.size() < 3) throw ScriptError("usage: contact TARGET trigger|collision TAG");
-    ContactKind kind;
-    if (a[1].text == "trigger")
-        kind = ContactKind::TriggerEnter;
-    else if (a[1].text == "collision")
-        kind = ContactKind::CollisionEnter;
-    else
-        throw ScriptError("contact: trigger or collision");
+    const ContactKind kind = byName<ContactKind>(
+        a[1], {{"trigger", ContactKind::TriggerEnter}, {"collision", ContactKind::CollisionEnter}},
+        "contact: trigger or collision");
     Collider& self = colliderOf(r.object(a[0].text));
     deliver(r, self, firstTagged(r, a[2].text, Want::Any), kind);
 });

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/runner.h"
 #include "app/support/process.h"
@@ -152,6 +153,54 @@ TEST_F(RunnerTest, ATargetThatNamesNothingSaysWhichStepAndWhy) {
     EXPECT_TRUE(has(found.out, "runner: MianMenu.Levels[3].name = \"Level3\"\n")) << found.out;
     EXPECT_TRUE(has(found.out, "runner: MianMenu.Levels[3].position.x = 0\n")) << found.out;
     EXPECT_TRUE(has(found.out, "runner: MianMenu@MainMenu.enabled = true\n")) << found.out;
+}
+
+// A command that takes one of a few words takes each of them, and any other
+// word is a script error that lists them.
+TEST_F(RunnerTest, ACommandsChoiceOfWordsIsTakenOrListed) {
+    struct Choice {
+        std::string command;             // up to the word that chooses
+        std::vector<std::string> words;  // every word it takes
+        std::string rest;                // what the line goes on with
+        std::string otherwise;           // the error for the word "nope"
+    } choices[] = {
+        {"ads thread", {"main", "worker"}, "", "ads thread: main or worker"},
+        {"alt init", {"ok", "fail"}, "", "alt init: ok or fail"},
+        {"consent error",
+         {"update", "load", "show"},
+         " \"x\"",
+         "consent error: update, load or show"},
+        {"alt complete P",
+         {"completed", "skipped", "unknown"},
+         "",
+         "alt complete: completed, skipped or unknown"},
+        {"cloud task",
+         {"subscribe", "permission"},
+         " completed",
+         "cloud task: subscribe or permission, not nope"},
+    };
+    for (const auto& c : choices) {
+        std::string taken;
+        for (const auto& w : c.words) taken += c.command + " " + w + c.rest + "\n";
+        const Ran r = script(taken);
+        EXPECT_EQ(r.exitCode, 0) << taken << r.out;
+        EXPECT_TRUE(has(r.out, "0 passed, 0 failed")) << taken << r.out;
+
+        const std::string line = c.command + " nope" + c.rest;
+        const Ran bad = script(line + "\n");
+        EXPECT_EQ(bad.exitCode, 2) << line << "\n" << bad.out;
+        EXPECT_EQ(bad.out, "runner: script error line 1: " + c.otherwise + "\n") << line;
+    }
+
+    // The contacts' own words, checked before any scene is asked.
+    const Ran contact = script("contact #X touch TAG\n");
+    EXPECT_EQ(contact.exitCode, 2) << contact.out;
+    EXPECT_EQ(contact.out, "runner: script error line 1: contact: trigger or collision\n");
+    for (const std::string command : {"trigger", "collide"}) {
+        const Ran r = script(command + "\n");
+        EXPECT_EQ(r.exitCode, 2) << command << "\n" << r.out;
+        EXPECT_EQ(r.out, "runner: script error line 1: usage: " + command + " TAG\n");
+    }
 }
 
 // Each line leaves the game as it is printed, through a pipe too: a run that
