@@ -77,15 +77,26 @@ void MianMenu::Open_Option_FWS(int option) {
     }
 }
 
-// Each catalogue names its parts in the order Catalogue lists them.
 MianMenu::Catalogue MianMenu::wheels() {
-    return {WheelCount, keys::Wheel,     keys::vehicleWheel, Customization_WheelApply,
-            Wheel_Bar,  Buy_WheelOption, Wheel_Buttons,      Wheel_Number};
+    return {.count = WheelCount,
+            .unlockKey = keys::Wheel,
+            .fittedKey = keys::vehicleWheel,
+            .apply = Customization_WheelApply,
+            .bar = Wheel_Bar,
+            .buyOption = Buy_WheelOption,
+            .buttons = Wheel_Buttons,
+            .shown = Wheel_Number};
 }
 
 MianMenu::Catalogue MianMenu::flags() {
-    return {FlagCount, keys::Flag,     keys::vehicleFlag, Customization_FlagApply,
-            Flag_Bar,  Buy_FlagOption, Flag_Buttons,      Flag_Number};
+    return {.count = FlagCount,
+            .unlockKey = keys::Flag,
+            .fittedKey = keys::vehicleFlag,
+            .apply = Customization_FlagApply,
+            .bar = Flag_Bar,
+            .buyOption = Buy_FlagOption,
+            .buttons = Flag_Buttons,
+            .shown = Flag_Number};
 }
 
 void MianMenu::openBar(const Catalogue& c) {
