@@ -18,6 +18,7 @@
 #include "app/runner.h"
 #include "app/window.h"
 #include "core/constants.h"
+#include "engine/audio/offline_audio.h"
 #include "engine/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/files.h"
@@ -69,7 +70,9 @@ constexpr const char* kUsage =
     "  --headless      no window, no sound: the virtual clock for --seconds (default 60)\n"
     "  --autoplay      the autopilot plays --level L (default 0) headless and says how it went\n"
     "\n"
-    "Headless runs make no request outside this machine. Scenario commands: docs/scenarios.md.\n";
+    "Headless runs make no request outside this machine. Scenario commands: docs/scenarios.md.\n"
+    "TRACTOR_RECORD_SOUND=FILE.wav: every run (window, headless, script, autopilot) writes\n"
+    "the sound it mixes to FILE.wav as well (engine/README.md: its channels).\n";
 
 int usageError(const std::string& what) {
     std::cerr << "tractor: " << what << "\n"
@@ -314,6 +317,10 @@ int main(int argc, char** argv) {
     }
     // The real physics and vehicle package, headless and in a window alike.
     platform::vehicle::installBulletVehicles(engine);
+    // Without a window there is no device; the sound is still mixed if asked to be recorded.
+    std::unique_ptr<engine::audio::OfflineAudio> recording;
+    if (const auto path = engine::audio::recordingPathFromEnvironment(); !window && !path.empty())
+        recording = engine::audio::OfflineAudio::open(engine, path);
     if (o.autoplay || !o.script.empty()) return playUnattended(engine, o);
     return play(engine, o, window);
 }

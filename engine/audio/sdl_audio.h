@@ -1,12 +1,10 @@
 #pragma once
-// Sound through SDL audio: the clips the game plays are read from files at
-// start (sound_bank.h) and picked by the clip's name. The engine note follows
-// the live EngineSound's speed and the throttle; tyres on gravel and the wind
-// follow the speed; rain (with thunder now and then) plays while a
-// ParticleRain is live; the global volume applies to everything.
+// Sound through SDL audio: the device pulls the mix (mixer.h) on SDL's audio
+// thread. With TRACTOR_RECORD_SOUND=FILE.wav set, what it mixes is also
+// written to that file (mixer.h says what the channels hold).
 #include <memory>
 
-#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 
 namespace engine::audio {
 
@@ -23,14 +21,11 @@ class SdlAudio : public AudioOutput {
     /// Silences the device (an app sent to the background) or lets it play again.
     void pause(bool paused);
 
-    struct Mixer;
-
   private:
     SdlAudio() = default;
     std::unique_ptr<Mixer> mixer_;
     unsigned device_ = 0;
     bool paused_ = false;
-    float thunderIn_ = 8;  ///< seconds of rain until the next thunder
 };
 
 }  // namespace engine::audio
