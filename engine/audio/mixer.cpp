@@ -49,6 +49,19 @@ SoundBankSamples loadSoundBank() {
     return bank;
 }
 
+EngineVoice engineVoice(float rev, float loudness) {
+    rev = std::clamp(rev, 0.0f, 1.0f);
+    EngineVoice v;
+    v.note = EngineLowHz * (0.8f + 0.7f * rev);
+    // Each loop is pitched to the one note, so the cross-fade moves only
+    // the colour of the sound, never its pitch.
+    v.lowRate = v.note / EngineLowHz;
+    v.highRate = v.note / EngineHighHz;
+    v.lowGain = loudness * std::cos(rev * 1.5707963f);
+    v.highGain = loudness * std::sin(rev * 1.5707963f);
+    return v;
+}
+
 std::string recordingPathFromEnvironment() {
     const char* p = std::getenv("TRACTOR_RECORD_SOUND");
     return p ? std::string(p) : std::string();
@@ -191,11 +204,11 @@ void Mixer::update(double realSeconds) {
         const float t = std::clamp(es->speed() / std::max(1.0f, es->topSpeed), 0.0f, 1.0f);
         const float throttle = DriveControls::throttle();
         const float rev = std::clamp(t * 0.8f + throttle * 0.35f, 0.0f, 1.0f);
-        const float loud = es->volume * (0.7f + 0.3f * throttle);
-        engineLow_.gain = loud * std::cos(rev * 1.5707963f);
-        engineHigh_.gain = loud * std::sin(rev * 1.5707963f);
-        engineLow_.rate = 0.8f + 0.7f * rev;
-        engineHigh_.rate = 0.75f + 0.5f * rev;
+        const EngineVoice v = engineVoice(rev, es->volume * (0.7f + 0.3f * throttle));
+        engineLow_.gain = v.lowGain;
+        engineHigh_.gain = v.highGain;
+        engineLow_.rate = v.lowRate;
+        engineHigh_.rate = v.highRate;
         // Tyres on the ground and the wind past the cab grow with speed; the
         // wind blows harder in the rain.
         gravel_.gain = 0.5f * std::min(1.0f, t * 3);

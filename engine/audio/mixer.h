@@ -27,6 +27,19 @@ using SoundBankSamples = std::array<std::vector<float>, SoundCount>;
 /// Every sound's file under assets/, decoded (a missing one is silence).
 SoundBankSamples loadSoundBank();
 
+/// The notes the two engine loops hold (Hz; tools/sounds/prepare.py
+/// flattens each to one note, tests check the shipped files against these).
+inline constexpr float EngineLowHz = 59.5f, EngineHighHz = 65.4f;
+
+/// The engine note at `rev` (0 idle .. 1 flat out): both loops play at the
+/// same note, rising from 0.8 to 1.5 times the low loop's, and the low one
+/// cross-fades into the high one at constant power as the revs climb.
+struct EngineVoice {
+    float note;  ///< Hz
+    float lowRate, highRate, lowGain, highGain;
+};
+EngineVoice engineVoice(float rev, float loudness);
+
 class Mixer {
   public:
     explicit Mixer(SoundBankSamples bank);

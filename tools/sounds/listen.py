@@ -5,14 +5,16 @@
       tools/sounds/sessions/*.scn with build/tractor, recording each one's
       sound (TRACTOR_RECORD_SOUND) to OUT_DIR/<session>.wav, then measure them
   tools/sounds/listen.py FILE.wav...        measure recordings the game made
-  tools/sounds/listen.py loops              measure the shipped loops' seams
+  tools/sounds/listen.py loops [DIR]        measure the shipped sounds (or those
+      in DIR): levels, and each loop's seam: the sample jump at the wrap (and
+      against the loop's own steps), the level and note steps across it
 
 A recording holds the output (two channels) and one channel per sound
 (engine/README.md). For each it prints peak and RMS in dBFS per sound and
 for the output, samples at full scale, how far the sum of the sounds went
 over full scale before the output stage, clicks in the output, stretches of
 silence inside a loop that plays, the balance of the groups (engine,
-ambience, UI, stingers) and how smoothly the engine's level and pitch move.
+ambience, UI, stingers) and how smoothly the engine's level moves.
 Debian's python3-numpy (scripts/setup); oggdec (vorbis-tools) for `loops`.
 """
 import glob, os, struct, subprocess, sys, tempfile
@@ -114,16 +116,13 @@ def pitch_track(x, rate, win=0.05, lo_hz=25, hi_hz=200):
             continue
         f = np.fft.rfft(seg, 2 * n)
         ac = np.fft.irfft(f * np.conj(f))[: hi + 2]
-        lag = lo + int(np.argmax(ac[lo : hi + 1]))
+        best = ac[lo : hi + 1].max()
+        # The shortest period that matches nearly as well as the best: a note
+        # also matches itself at twice its period, an octave low.
+        peaks = [k for k in range(lo, hi + 1) if ac[k] >= 0.9 * best and ac[k] >= ac[k - 1] and ac[k] >= ac[k + 1]]
+        lag = peaks[0] if peaks else lo
         out.append(rate / lag if ac[lag] > 0.3 * ac[0] else np.nan)
     return np.array(out)
-
-
-def native_note(name):
-    """The engine loop's own note (Hz), from the shipped file."""
-    with tempfile.TemporaryDirectory() as tmp:
-        rate, x, _ = decode(os.path.join(ROOT, "assets/sounds", name + ".ogg"), tmp)
-    return float(np.nanmedian(pitch_track(x.mean(axis=1), rate)))
 
 
 def measure(path):
@@ -171,30 +170,23 @@ def measure(path):
 
 
 def engine_note(low, high, rate):
-    """How the engine's level and note move, in 50 ms windows: the largest
-    step of its level (dB, while within 30 dB of its loudest) and of its
-    note (semitones: each loop's pitch, searched near its own note, taken
-    from whichever loop is louder, so a mismatch at the cross-fade shows)."""
+    """How the engine's level moves while it plays steadily: the largest step
+    between 50 ms windows (dB). Its note is set by the mixer from the revs
+    (engineVoice, tested) and each loop holds one note (`loops`): a pitch
+    tracker on a recorded engine jumps octaves too often to say more."""
     w = rate // 20
     n = len(low) // w
     rms = lambda c: np.sqrt(np.mean(c[: n * w].reshape(n, w) ** 2, axis=1))
-    lo_r, hi_r = rms(low), rms(high)
-    level = 20 * np.log10(np.maximum(np.sqrt(lo_r**2 + hi_r**2), 1e-9))
+    level = 20 * np.log10(np.maximum(np.sqrt(rms(low) ** 2 + rms(high) ** 2), 1e-9))
+    # Within 30 dB of its loudest, and not in the first or last tenth of a
+    # second of a stretch (its glide in and out).
     loud = level > level.max() - 30
-    both = loud[1:] & loud[:-1]
+    steady = loud & np.roll(loud, 2) & np.roll(loud, -2)
+    both = steady[1:] & steady[:-1]
     if both.sum() < 3:
         return
     steps = np.abs(np.diff(level))[both]
-    notes = []
-    for c, name in ((low, "engine_low"), (high, "engine_high")):
-        nat = native_note(name)
-        notes.append(pitch_track(c, rate, 0.05, nat * 0.6, nat * 1.7)[:n])
-    m = min(len(notes[0]), len(notes[1]), n)
-    note = np.where(lo_r[:m] >= hi_r[:m], notes[0][:m], notes[1][:m])
-    ok = ~np.isnan(note[1:]) & ~np.isnan(note[:-1]) & both[: m - 1]
-    semis = np.abs(12 * np.log2(note[1:][ok] / note[:-1][ok])) if ok.any() else np.array([0.0])
-    print("  engine: level steps max %.1f dB per 50 ms (p99 %.1f); note %.0f-%.0f Hz, steps p95 %.2f, max %.2f semitones"
-          % (steps.max(), np.percentile(steps, 99), np.nanpercentile(note, 5), np.nanpercentile(note, 95), np.percentile(semis, 95), semis.max()))
+    print("  engine: level steps max %.1f dB per 50 ms (p99 %.1f, median %.2f)" % (steps.max(), np.percentile(steps, 99), np.median(steps)))
 
 
 def decode(path, tmp):
@@ -216,21 +208,34 @@ def seam(x):
     return jump, jump / max(inner, 1e-9), kink / max(inner2, 1e-9)
 
 
-def loops():
+def wrap(x, rate, win=0.1):
+    """Across the wrap: the level step (dB) and, for an engine loop, the note
+    step (semitones) from the loop's last `win` s to its first."""
+    n = int(win * rate)
+    head, tail = x[:n], x[-n:]
+    step_db = db(np.sqrt(np.mean(head**2))) - db(np.sqrt(np.mean(tail**2)))
+    notes = [np.nanmedian(pitch_track(c, rate, win / 2, 40, 100)) for c in (tail, head)]
+    return step_db, 12 * np.log2(notes[1] / notes[0])
+
+
+def loops(folder=None):
+    folder = folder or os.path.join(ROOT, "assets/sounds")
     with tempfile.TemporaryDirectory() as tmp:
-        print("%-12s %6s %8s %7s %8s %8s %9s" % ("loop", "s", "peak dB", "rms dB", "jump", "/p99.9", "kink/p99.9"))
+        print("%-12s %5s %8s %7s %7s %7s %7s %8s %6s" % ("loop", "s", "peak dB", "rms dB", "jump", "/p99.9", "kink", "wrap dB", "semis"))
         for name in LOOPS:
-            rate, x, _ = decode(os.path.join(ROOT, "assets/sounds", name + ".ogg"), tmp)
+            rate, x, _ = decode(os.path.join(folder, name + ".ogg"), tmp)
             x = x.mean(axis=1)
             j, r, k = seam(x)
-            print("%-12s %6.2f %8.1f %7.1f %8.3f %8.2f %9.2f" % (name, len(x) / rate, db(np.abs(x).max()), db(np.sqrt(np.mean(x**2))), j, r, k))
-            if name.startswith("engine"):
-                f0 = pitch_track(x, rate, 0.05)
-                print("             note %.0f Hz (%.0f-%.0f)" % (np.nanmedian(f0), np.nanmin(f0), np.nanmax(f0)))
+            step_db, semis = wrap(x, rate)
+            engine = name.startswith("engine")
+            print("%-12s %5.2f %8.1f %7.1f %7.3f %7.2f %7.2f %+8.1f %6s" % (name, len(x) / rate, db(np.abs(x).max()), db(np.sqrt(np.mean(x**2))), j, r, k, step_db, "%+.2f" % semis if engine else ""))
+            if engine:
+                f0 = pitch_track(x, rate, 0.05, 40, 100)
+                print("             note %.1f Hz (windows %.1f-%.1f)" % (np.nanmedian(f0), np.nanmin(f0), np.nanmax(f0)))
         print()
         print("%-12s %8s %7s %6s" % ("one-shot", "peak dB", "rms dB", "full"))
         for name in ["click", "checkpoint", "complete", "fail", "thunder"]:
-            rate, x, _ = decode(os.path.join(ROOT, "assets/sounds", name + ".ogg"), tmp)
+            rate, x, _ = decode(os.path.join(folder, name + ".ogg"), tmp)
             x = x.mean(axis=1)
             print("%-12s %8.1f %7.1f %6d" % (name, db(np.abs(x).max()), db(np.sqrt(np.mean(x**2))), int(np.sum(np.abs(x) >= 0.999))))
 
@@ -254,7 +259,7 @@ def main(args):
         print(__doc__)
         return 2
     if args[0] == "loops":
-        loops()
+        loops(args[1] if len(args) > 1 else None)
         return 0
     files = record(args[1] if len(args) > 1 else "build/sound-sessions") if args[0] == "record" else args
     for f in files:

@@ -168,6 +168,29 @@ TEST_F(MixerTest, TheRecordingHoldsTheOutputAndEachSound) {
     std::filesystem::remove(path);
 }
 
+// The engine note: one pitch from both loops at every rev, so the cross-fade
+// from the low loop to the high one moves the colour, never the pitch; the
+// note climbs with the revs and the loudness holds through the cross-fade.
+TEST_F(MixerTest, BothEngineLoopsSoundOneNoteAtEveryRev) {
+    float last = 0;
+    for (int i = 0; i <= 20; ++i) {
+        const float rev = static_cast<float>(i) / 20;
+        const auto v = engine::audio::engineVoice(rev, 0.5f);
+        const double low = v.lowRate * engine::audio::EngineLowHz;
+        const double high = v.highRate * engine::audio::EngineHighHz;
+        EXPECT_NEAR(12 * std::log2(low / high), 0, 0.05) << rev;
+        EXPECT_NEAR(low, v.note, 1e-3) << rev;
+        EXPECT_GT(v.note, last) << rev;
+        last = v.note;
+        EXPECT_NEAR(v.lowGain * v.lowGain + v.highGain * v.highGain, 0.25f, 1e-4f) << rev;
+    }
+    const auto idle = engine::audio::engineVoice(0, 1), flat = engine::audio::engineVoice(1, 1);
+    EXPECT_FLOAT_EQ(idle.highGain, 0);
+    EXPECT_NEAR(flat.lowGain, 0, 1e-6f);
+    EXPECT_NEAR(flat.note / idle.note, 1.5f / 0.8f, 1e-4f);
+    EXPECT_EQ(engine::audio::engineVoice(2, 1).note, flat.note);  // revs past the top hold
+}
+
 TEST_F(MixerTest, ARecordingThatCannotBeMadeIsAnErrorAndNoStop) {
     Mixer m(SoundBankSamples{});
     EXPECT_FALSE(m.record("/no/such/folder/x.wav"));

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/mixer.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/services/log.h"
 
@@ -66,7 +68,7 @@ TEST(SoundFileTest, AMissingOrDamagedFileIsOneErrorLineAndSilence) {
     std::string pcm24 = wav;
     pcm24[34] = 24;  // bits per sample the decoder does not read
     const std::pair<const char*, std::string> cases[] = {
-        {"cut ogg", badOgg}, {"ogg noise", noise},    {"long chunk", longChunk},
+        {"cut ogg", badOgg}, {"ogg noise", noise},     {"long chunk", longChunk},
         {"24-bit", pcm24},   {"empty", std::string()}, {"text", "not a sound at all"},
     };
     for (const auto& [name, bytes] : cases) {
@@ -81,10 +83,41 @@ TEST(SoundFileTest, AMissingOrDamagedFileIsOneErrorLineAndSilence) {
     EXPECT_EQ(errors.lines[0], "Sound sounds/no_such_sound.ogg could not be read");
 }
 
+double rmsDb(const float* s, std::size_t n) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return 10 * std::log10(std::max(sum / static_cast<double>(n), 1e-18));
+}
+
+// The note (Hz, 40..100) of `n` samples by autocorrelation: the shortest
+// period whose match is near the best, so a note is not read an octave low.
+double note(const float* s, std::size_t n) {
+    const std::size_t lo = SampleRate / 100, hi = SampleRate / 40;
+    std::vector<double> ac(hi + 1);
+    double best = 0;
+    for (std::size_t lag = lo; lag <= hi; ++lag) {
+        double sum = 0;
+        for (std::size_t i = 0; i + lag < n; ++i) sum += static_cast<double>(s[i]) * s[i + lag];
+        ac[lag] = sum / static_cast<double>(n - lag);
+        best = std::max(best, ac[lag]);
+    }
+    for (std::size_t lag = lo; lag <= hi; ++lag)
+        if (ac[lag] >= 0.9 * best && ac[lag] >= ac[lag - 1] && ac[lag] >= ac[lag + 1])
+            return static_cast<double>(SampleRate) / static_cast<double>(lag);
+    return 0;
+}
+
+double semitones(double a, double b) {
+    return 12 * std::log2(a / b);
+}
+
 // Every sound the game plays comes from a shipped file that decodes, is heard
-// and never clips; the loops run from their end into their start without a
-// jump.
-TEST(SoundFileTest, EveryShippedSoundDecodes) {
+// and stays under full scale. A loop runs from its end into its start with no
+// step larger than its own steps inside; an engine loop also keeps its level
+// and its note across the turn, and holds the note the mixer pitches it by
+// (a loop cut from a rising engine swells and climbs, then drops back at
+// every turn).
+TEST(SoundFileTest, EveryShippedSoundDecodesAndEveryLoopIsSeamless) {
     using engine::audio::Sound;
     for (int i = 0; i < engine::audio::SoundCount; ++i) {
         const auto s = static_cast<Sound>(i);
@@ -98,12 +131,26 @@ TEST(SoundFileTest, EveryShippedSoundDecodes) {
         EXPECT_TRUE(errors.lines.empty()) << file;
         ASSERT_GT(samples.size(), static_cast<std::size_t>(SampleRate / 10)) << file;
         EXPECT_GT(peak(samples), 0.05f) << file;
-        EXPECT_LE(peak(samples), 1.0f) << file;
+        EXPECT_LT(peak(samples), 0.99f) << file;
         const bool loop = s == Sound::Rain || s == Sound::EngineLow || s == Sound::EngineHigh ||
                           s == Sound::Gravel || s == Sound::Wind;
-        if (loop) {
-            EXPECT_LT(std::abs(samples.back() - samples.front()), 0.15f) << file;
-        }
+        if (!loop) continue;
+        std::vector<float> steps;
+        for (std::size_t k = 1; k < samples.size(); ++k)
+            steps.push_back(std::abs(samples[k] - samples[k - 1]));
+        std::sort(steps.begin(), steps.end());
+        const float inner = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::abs(samples.back() - samples.front()), inner) << file;
+        if (s != Sound::EngineLow && s != Sound::EngineHigh) continue;
+        const std::size_t w = SampleRate / 10;
+        const float* head = samples.data();
+        const float* tail = samples.data() + samples.size() - w;
+        EXPECT_NEAR(rmsDb(head, w), rmsDb(tail, w), 1.5) << file;
+        const double own =
+            s == Sound::EngineLow ? engine::audio::EngineLowHz : engine::audio::EngineHighHz;
+        EXPECT_NEAR(semitones(note(head, w), own), 0, 0.3) << file;
+        EXPECT_NEAR(semitones(note(tail, w), own), 0, 0.3) << file;
+        EXPECT_NEAR(semitones(note(samples.data(), samples.size()), own), 0, 0.2) << file;
     }
 }
 
