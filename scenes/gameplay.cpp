@@ -117,6 +117,7 @@ void Builder::build() {
     buildVehicles();
     fitLamps();
     moving_parts::placeInGameplay(s_, vehicles_);
+    plantFields();  // after the moving scenery, which keeps its ground too
     fitLever();
     fitTowView();
 }

@@ -23,6 +23,7 @@
 #include "engine/render/environment.h"
 #include "engine/ui/widgets.h"
 #include "platform/vehicle/vehicle_package.h"
+#include "scenes/crops.h"
 #include "scenes/value_kit.h"
 
 class GamePlay;
@@ -91,6 +92,7 @@ struct Level {
     std::optional<Placement> finish;  // a finish volume (LevelComplete on the vehicle)
     std::optional<OnSite> onSite;
     std::vector<Thing> objects;
+    std::vector<CropField> crops;  // fields of the crops in scene.json, decoration only
     void fields(engine::FieldVisitor& v);
 };
 
@@ -167,6 +169,7 @@ struct Values {
     float roadWidth = 8;
     int rainParticles = 2500;
     TreeLine treeLine;
+    Crops crops;
     engine::Overcast rainLook;          // how rain greys the hour
     std::vector<TimeOfDay> timesOfDay;  // by stored "Time"; a value outside them is noon
     int noon = 0;                       // the entry for a "Time" outside the list
@@ -232,6 +235,9 @@ class Builder {
     engine::GameObject* thing(const Thing& t, engine::GameObject* parent);
     engine::GameObject* marker(const std::string& name, engine::GameObject* parent,
                                const Placement& at);
+    /// The stored level's crop fields, clear of its route and its scenery
+    /// (gameplay_crops.cpp); only its root is ever shown, so only its fields grow.
+    void plantFields();
 
     // Vehicles (gameplay_vehicles.cpp).
     void buildVehicles();

@@ -128,6 +128,12 @@ void check(const ValueNode& j, const Values& v) {
                               t.height.x > t.height.y || t.textures.empty()))
         j.at("treeLine")
             .fault("needs a count, a ring (from below to), heights above 0 and its billboards");
+    for (const CropKind& k : v.crops.kinds)
+        if (!(k.rows > 0 && k.across > 0 && k.stretch > 0 && k.crossRows >= 0 && k.height.x > 0 &&
+              k.height.x <= k.height.y))
+            j.at("crops").fault(
+                "needs each kind's rows, across and stretch above 0 and heights above 0 (" + k.name +
+                " has not)");
 }
 
 /// The range the garage's sliders give the saved suspension; the menu's file
@@ -214,6 +220,7 @@ void Level::fields(FieldVisitor& v) {
     v.optional("finish", engine::readOptional(finish));
     v.optional("onSite", engine::readOptional(onSite));
     v.optional("objects", objects);
+    v.optional("crops", crops);
 }
 
 void TreeLine::fields(FieldVisitor& v) {
@@ -310,6 +317,7 @@ void Values::fields(FieldVisitor& v) {
                 r("overcast", rainLook);
             }));
     v.optional("treeLine", treeLine);
+    v.optional("crops", crops);
     v.visit("timesOfDay", group([this](FieldVisitor& t) {
                 t("looks", timesOfDay);
                 t("otherwise", noon);

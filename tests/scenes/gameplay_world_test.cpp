@@ -425,6 +425,92 @@ TEST_F(GameplayWorld, NoTwoGroundSurfacesOfALevelLieInOnePlane) {
     }
 }
 
+TEST_F(GameplayWorld, CropsGrowInTheFarmLevelsClearOfEveryWayTheLevelIsDriven) {
+    const scenes::gameplay::Values values = scenes::gameplay::readValues();
+    const float roadEdge = 0.5f * values.roadWidth;
+    int farms = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto& data = *values.levels[static_cast<std::size_t>(level)];
+        Prefs::setInt("Level", level);
+        e.loadSceneNow(2);
+        frames(2);
+        GameObject* root = levelRoot(level);
+        ASSERT_TRUE(root->activeInHierarchy());
+        // The way the level is driven, from the start through every stop to its end.
+        std::vector<glm::vec2> way{ground(data.start.position)};
+        for (const auto& stop : data.route) way.push_back(ground(stop.position));
+        if (data.finish) way.push_back(ground(data.finish->position));
+        if (data.onSite) {
+            way.push_back(ground(data.onSite->check));
+            way.push_back(ground(data.onSite->cylinder));
+        }
+        auto fromTheWay = [&](glm::vec2 p) {
+            float d = 1e9f;
+            for (std::size_t k = 0; k + 1 < way.size(); ++k) {
+                const glm::vec2 a = way[k], ab = way[k + 1] - a;
+                const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                d = std::min(d, glm::length(p - (a + t * ab)));
+            }
+            return d;
+        };
+        // What the player drives into or must keep out of: stops, water, ditches, the finish.
+        std::vector<std::pair<glm::vec2, glm::vec2>> volumes;
+        eachBelow(root, [&](GameObject& o) {
+            auto* c = o.getComponent<engine::Collider>();
+            if (!c || (!c->isTrigger && o.tag != "Water")) return;
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 half = 0.5f * c->size;
+                const glm::vec3 corner = c->center + glm::vec3(k & 1 ? half.x : -half.x,
+                                                               k & 2 ? half.y : -half.y,
+                                                               k & 4 ? half.z : -half.z);
+                const glm::vec2 g = ground(o.transform().transformPoint(corner));
+                lo = glm::min(lo, g);
+                hi = glm::max(hi, g);
+            }
+            volumes.push_back({lo, hi});
+        });
+        int fields = 0;
+        for (auto* t : root->transform().children()) {
+            GameObject& field = t->gameObject();
+            if (field.name.rfind("Crops", 0) != 0) continue;
+            SCOPED_TRACE(field.name);
+            ++fields;
+            EXPECT_EQ(field.getComponent<engine::Collider>(), nullptr) << "decoration only";
+            auto* look = field.getComponent<engine::Renderer>();
+            ASSERT_NE(look, nullptr);
+            EXPECT_FALSE(look->castShadows);
+            auto mesh = engine::buildMesh(look->mesh);
+            ASSERT_TRUE(mesh);
+            EXPECT_TRUE(mesh->cutout);
+            EXPECT_EQ(mesh->parts.size(), 1u) << "one draw a field";
+            ASSERT_NE(look->material(), nullptr);
+            EXPECT_NE(look->material()->mainTexture, nullptr);
+            float nearest = 1e9f;
+            int inVolumes = 0;
+            for (const auto& v : mesh->vertices) {
+                const glm::vec2 p = ground(field.transform().transformPoint(v.position));
+                nearest = std::min(nearest, fromTheWay(p));
+                for (const auto& [lo, hi] : volumes)
+                    inVolumes += p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y;
+            }
+            EXPECT_GT(nearest, roadEdge + 2) << "metres from the middle of the way";
+            EXPECT_EQ(inVolumes, 0) << "corners of billboards in a stop, water or a ditch";
+        }
+        // The scenery models that stand about need no body: nothing drives into them.
+        eachBelow(root, [&](GameObject& o) {
+            auto* r = o.getComponent<engine::Renderer>();
+            if (r && (r->mesh == "pickup" || r->mesh == "trailer" || r->mesh == "ramp" ||
+                      r->mesh == "traffic_cone")) {
+                EXPECT_EQ(o.getComponent<engine::Collider>(), nullptr) << o.name;
+            }
+        });
+        if (fields >= 2) ++farms;
+    }
+    EXPECT_GE(farms, 5) << "levels with fields of crops";
+}
+
 TEST_F(GameplayWorld, AtNightTheSkyIsDarkTheHeadlightsAreOnAndWindowsAreLit) {
     auto litWindows = [&] {
         int lit = 0;

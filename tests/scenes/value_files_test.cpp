@@ -147,6 +147,20 @@ TEST_F(ValueFiles, TheSplashShowsItsDefaultsForWrongValuesAndStillMovesOn) {
     }
 }
 
+TEST_F(ValueFiles, AFieldOfACropTheSceneDoesNotKnowIsLeftBareAndTheLevelPlays) {
+    boot();
+    edit("levels/level00.json", [](json& j) { j["crops"][0]["crop"] = "barley"; });
+    engine::Prefs::setInt("Level", 0);
+    e.loadSceneNow(2);
+    frames(2);
+    EXPECT_EQ(takeErrors(), std::vector<std::string>{
+                                "assets/levels/level00.json: crops[0] is barley, which is no crop "
+                                "of gameplay/scene.json; that field is left bare"});
+    EXPECT_EQ(engine::find("Crops0"), nullptr);
+    EXPECT_NE(engine::find("Crops1"), nullptr) << "the other fields grow";
+    EXPECT_NE(engine::find("PlayerStartingPoint"), nullptr);
+}
+
 TEST_F(ValueFiles, ALevelFileWithAWrongValueLeavesOutThatLevelOnly) {
     boot();
     edit("levels/level03.json", [](json& j) { j["time"] = "100"; });
