@@ -1,10 +1,14 @@
 #include "engine/services/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +63,7 @@ struct State {
     bool writeFailureReported = false;
     int logPages = 0;  // pages in the log since the last checkpoint
     int logCapPages = 0;
+    int trace = -1;  // TRACTOR_PREFS_TRACE's file, or none
 };
 
 State& state() {
@@ -449,6 +454,26 @@ void flush(State& s) {
     }
 }
 
+// One write() per line on an O_APPEND file: a line is whole or absent,
+// whenever the process dies.
+void openTrace(State& s) {
+    const char* file = std::getenv("TRACTOR_PREFS_TRACE");
+    if (!file || !*file) return;
+    s.trace = ::open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (s.trace < 0)
+        Log::error(std::string("Saved progress writes cannot be traced to ") + file + " (" +
+                   std::strerror(errno) + ")");
+}
+
+void trace(const std::string& key, const std::string& text) {
+    const State& s = state();
+    if (s.trace < 0) return;
+    const std::string line = key + " " + text + "\n";
+    // Nothing of the game depends on the trace: a line that cannot be
+    // written is left out, and the reader sees one missing.
+    if (::write(s.trace, line.data(), line.size()) < 0) return;
+}
+
 void store(const std::string& key, const Value& v) {
     State& s = state();
     s.values[key] = v;
@@ -463,6 +488,7 @@ bool Prefs::open(const std::string& path) {
     close();
     State& s = state();
     s.path = path;
+    openTrace(s);
     Attempt a = attempt(s, path);
     if (a.outcome == Outcome::Damaged) {
         std::string aside;
@@ -507,6 +533,7 @@ void Prefs::close() {
     State& s = state();
     flush(s);  // a last chance for values a failed write left in memory
     closeDb(s);
+    if (s.trace >= 0) ::close(s.trace);
     s = State{};
 }
 
@@ -524,12 +551,16 @@ float Prefs::getFloat(const std::string& key) {
 
 void Prefs::setInt(const std::string& key, int value) {
     store(key, {kKindInt, value, 0.0f});
-    durable::valueWritten(key, "int " + std::to_string(value));
+    const std::string text = "int " + std::to_string(value);
+    durable::valueWritten(key, text);
+    trace(key, text);
 }
 
 void Prefs::setFloat(const std::string& key, float value) {
     store(key, {kKindFloat, 0, value});
-    durable::valueWritten(key, "float " + floatText(value));
+    const std::string text = "float " + floatText(value);
+    durable::valueWritten(key, text);
+    trace(key, text);
 }
 
 std::vector<std::pair<std::string, std::string>> Prefs::dump() {

@@ -6,6 +6,10 @@
 // to memory and is committed to the file before the call returns, so a value
 // survives the process being killed right after the call.
 //
+// TRACTOR_PREFS_TRACE=FILE appends every write to FILE as a line, "KEY int 5"
+// or "KEY float 1.5" as dump() shows it, once the write has returned: the
+// order a run wrote its progress in, which its end state alone does not show.
+//
 // Main thread only: there is no locking, because the game reads and writes
 // its progress from scene starts, handlers and sequences, all on that thread.
 #include <string>

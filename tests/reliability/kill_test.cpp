@@ -26,8 +26,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/log.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/log.h"
 #include "engine/services/prefs.h"
 #include "tests/reliability/support/game_process.h"
 
@@ -52,27 +52,79 @@ int lastReportedStep(const std::string& output) {
     return last;
 }
 
-// Whether a store holds the state after step j, or one on its way to the
-// state after step j + 1 (each key either not yet or already written).
-bool between(const Dump& store, const Dump& before, const Dump& after) {
-    std::set<std::string> keys;
-    for (auto* d : {&store, &before, &after})
-        for (auto& [k, v] : *d) keys.insert(k);
-    auto valueIn = [](const Dump& d, const std::string& k) {
-        auto it = d.find(k);
-        return it == d.end() ? std::string("(none)") : it->second;
-    };
-    for (const auto& k : keys) {
-        const std::string v = valueIn(store, k);
-        if (v != valueIn(before, k) && v != valueIn(after, k)) return false;
+// Each write the reference run made, in order: "KEY int 5" lines as the
+// store traces them (TRACTOR_PREFS_TRACE).
+std::vector<std::pair<std::string, std::string>> readTrace(const std::string& file) {
+    std::vector<std::pair<std::string, std::string>> writes;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto blank = line.find(' ');
+        if (blank != std::string::npos)
+            writes.emplace_back(line.substr(0, blank), line.substr(blank + 1));
     }
-    return true;
+    return writes;
+}
+
+// The store after each write: [0] fresh, [w] after the first w writes. Each
+// write commits on its own, so a killed run's store is one of these, and a
+// step can pass a key through values it ends on neither side of (the garage
+// opens on vehicle 0 before the next one is shown).
+std::vector<Dump> statesAfter(const std::vector<std::pair<std::string, std::string>>& writes) {
+    std::vector<Dump> states(1);
+    for (const auto& [key, value] : writes) {
+        states.push_back(states.back());
+        states.back()[key] = value;
+    }
+    return states;
+}
+
+// The state the write of step j made, given where each step's write came;
+// past the last step, none.
+std::size_t firstStateAfter(const std::vector<std::size_t>& stepAt, int j, std::size_t none) {
+    const auto k = static_cast<std::size_t>(j);
+    return k < stepAt.size() ? stepAt[k] : none;
+}
+
+// Whether the store is the one some write at or after `from` left.
+bool leftBySomeWrite(const Dump& store, const std::vector<Dump>& states, std::size_t from) {
+    return std::find(states.begin() + static_cast<std::ptrdiff_t>(std::min(from, states.size())),
+                     states.end(), store) != states.end();
 }
 
 std::string show(const Dump& d) {
     std::string s;
     for (auto& [k, v] : d) s += k + "=" + v + " ";
     return s;
+}
+
+// The check each killed store has to pass, on a few writes: a step may pass a
+// key through a value it ends on neither side of, and no write before the
+// last reported step may be missing, even one a later write of the step
+// would otherwise cover.
+TEST(KillCheck, AStoreIsOneThatSomeWriteSinceTheLastReportLeft) {
+    const std::vector<Dump> states = statesAfter({{"Step", "int 0"},
+                                                  {"Vehicle", "int 0"},
+                                                  {"TotalCoins", "int 150"},
+                                                  {"Vehicle", "int 1"},
+                                                  {"Step", "int 1"}});
+    const std::size_t afterStep0 = 1;
+    const struct {
+        const char* what;
+        Dump store;
+        bool left;
+    } cases[] = {
+        {"the garage opened on vehicle 0, the next one not shown yet",
+         {{"Step", "int 0"}, {"Vehicle", "int 0"}},
+         true},
+        {"step 1 done", {{"Step", "int 1"}, {"Vehicle", "int 1"}, {"TotalCoins", "int 150"}}, true},
+        {"the reported step lost", {{"Vehicle", "int 0"}}, false},
+        {"the coins lost under a later write", {{"Step", "int 0"}, {"Vehicle", "int 1"}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(leftBySomeWrite(c.store, states, afterStep0), c.left) << c.what;
+    EXPECT_FALSE(leftBySomeWrite({}, states, afterStep0)) << "a fresh store after step 0";
+    EXPECT_TRUE(leftBySomeWrite({}, states, 0)) << "a fresh store before any report";
 }
 
 class KillTest : public ::testing::Test {
@@ -106,14 +158,30 @@ class KillTest : public ::testing::Test {
 };
 
 TEST_F(KillTest, EveryKilledRunLeavesAReadableStoreWithEveryReportedWrite) {
-    // The run without a kill gives the store after every step.
+    // The run without a kill gives the store after every step, and after
+    // every write in between.
+    GameRun traced = play(root + "/reference");
+    const std::string traceFile = root + "/reference-writes";
+    traced.env = {"TRACTOR_PREFS_TRACE=" + traceFile};
     const auto start = std::chrono::steady_clock::now();
-    const auto reference = reliability::runGame(play(root + "/reference"));
+    const auto reference = reliability::runGame(traced);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(reference.exitedWith(0)) << reference.output;
+    ASSERT_EQ(reliability::countLines(reference.output, "error: Saved progress"), 0)
+        << reference.output;
     const std::vector<Dump> steps = reliability::prefsDumps(reference.output);
     ASSERT_EQ(lastReportedStep(reference.output) + 1, static_cast<int>(steps.size()));
+    const auto writes = readTrace(traceFile);
+    const std::vector<Dump> states = statesAfter(writes);
+    // stepAt[j]: the state whose last write is "Step j". The trace holds every
+    // write when the store there is the one step j printed.
+    std::vector<std::size_t> stepAt;
+    for (std::size_t w = 0; w < writes.size(); ++w)
+        if (writes[w].first == "Step") stepAt.push_back(w + 1);
+    ASSERT_EQ(stepAt.size(), steps.size());
+    for (std::size_t j = 0; j < steps.size(); ++j)
+        ASSERT_EQ(show(states[stepAt[j]]), show(steps[j])) << "step " << j;
     // The player really bought, completed and moved things.
     const Dump& end = steps.back();
     for (const char* key : {"R2_Buy", "MissionCheck", "PIckUp1FrontSusp", "Wheel3", "DriveSide"})
@@ -178,17 +246,10 @@ TEST_F(KillTest, EveryKilledRunLeavesAReadableStoreWithEveryReportedWrite) {
                                    (errors.empty() ? "" : errors.front()));
                 continue;
             }
-            // Some step j at or after the last one reported explains the store.
-            const Dump empty;
-            bool explained = false;
-            for (int j = std::max(reported, -1); j < static_cast<int>(steps.size()) && !explained;
-                 ++j) {
-                const Dump& before = j < 0 ? empty : steps[static_cast<std::size_t>(j)];
-                const Dump& after =
-                    steps[std::min<std::size_t>(static_cast<std::size_t>(j + 1), steps.size() - 1)];
-                explained = between(store, before, after);
-            }
-            if (!explained) {
+            // Some write at or after the last reported step left the store.
+            const std::size_t from =
+                reported < 0 ? 0 : firstStateAfter(stepAt, reported, states.size());
+            if (!leftBySomeWrite(store, states, from)) {
                 failures.push_back(where + "step " + std::to_string(reported) +
                                    " was reported, but the store holds " + show(store) +
                                    "\nafter that step: " +

@@ -28,7 +28,7 @@ namespace {
 
 // Everything the child does between fork and exec is a plain system call:
 // the test process has threads, and nothing else is safe there.
-void startChild(int out, const GameRun& run, char* const* argv) {
+void startChild(int out, const GameRun& run, char* const* argv, char* const* envp) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a crashed test
     if (!run.readOnlyFolder.empty()) {
         const char* dir = run.readOnlyFolder.c_str();
@@ -49,7 +49,7 @@ void startChild(int out, const GameRun& run, char* const* argv) {
     if (dup2(out, 1) < 0 || dup2(out, 2) < 0) childFails(95);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, 0);
-    execve(argv[0], argv, environ);
+    execve(argv[0], argv, envp);
     childFails(94);
 }
 
@@ -80,10 +80,15 @@ GameProcess::GameProcess(const GameRun& run) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> vars(run.env);
+    for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) startChild(childEnd, run, argv.data());
+    if (pid_ == 0) startChild(childEnd, run, argv.data(), envp.data());
     close(childEnd);
 }
 

@@ -21,6 +21,8 @@ struct GameRun {
     long long fileSizeLimit = -1;
     /// A folder the child sees read-only (bind-mounted in its own mount namespace).
     std::string readOnlyFolder;
+    /// "NAME=VALUE" entries for the child, ahead of (and so over) the test's own environment.
+    std::vector<std::string> env;
 };
 
 /// Exit code of a child that could not make readOnlyFolder read-only.
