@@ -27,8 +27,9 @@ std::string playerScript(int cycles) {
             s << "tap Button@MainFreeCoins\nads reward\nframes 1\nads close\nframes 2\n";
             done();
         }
-        // A vehicle bought when the coins allow; browsing back is its own step,
-        // so that no step writes one key twice.
+        // A vehicle bought when the coins allow (opening the garage shows
+        // vehicle 0 first, so this step writes "Vehicle" twice), then browsed
+        // back.
         s << "tap Button@PlayButton\ntap Button@NextVehicle\ncall MianMenu.Buy_Vehicle 1\n";
         done();
         s << "tap Button@PrevVehicle\n";
