@@ -107,6 +107,12 @@ Mixer::~Mixer() = default;
 
 void Mixer::mix(float* out, int frames) {
     std::fill(out, out + frames * 2, 0.0f);
+    // Held: only the fade's own frames are mixed, so once silent nothing
+    // has moved on past the moment the fade ended.
+    const bool held = held_.load();
+    if (held && holdGain_ <= 0) return;
+    const int live =
+        held ? std::min(frames, static_cast<int>(std::ceil(holdGain_ * kStopFade))) : frames;
     const bool recording = recording_.load();
     if (recording) stems_.assign(static_cast<std::size_t>(frames) * kStems, 0.0f);
     auto stem = [&](Sound s, int i, float v) {
@@ -116,7 +122,7 @@ void Mixer::mix(float* out, int frames) {
     {
         std::lock_guard<std::mutex> g(lock_);
         for (auto& v : voices_) {
-            for (int i = 0; i < frames && v.at < v.samples->size() && v.fadeLeft != 0; ++i) {
+            for (int i = 0; i < live && v.at < v.samples->size() && v.fadeLeft != 0; ++i) {
                 float s = (*v.samples)[v.at++] * (v.loop ? v.volume * m : v.volume);
                 if (v.fadeLeft > 0) s *= static_cast<float>(--v.fadeLeft) / kStopFade;
                 out[2 * i] += s;
@@ -129,7 +135,7 @@ void Mixer::mix(float* out, int frames) {
             return v.fadeLeft == 0 || (!v.loop && v.at >= v.samples->size());
         });
     }
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < live; ++i) {
         float s = 0;
         for (Live* l : {&engineLow_, &engineHigh_, &gravel_, &wind_, &rain_}) {
             const float v = l->next(m);
@@ -139,12 +145,14 @@ void Mixer::mix(float* out, int frames) {
         out[2 * i] += s;
         out[2 * i + 1] += s;
     }
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < live; ++i) {
         const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
         limiterGain_ += (1 - limiterGain_) * kRelease;
         if (peak * limiterGain_ > kCeiling) limiterGain_ = kCeiling / peak;
-        out[2 * i] *= limiterGain_;
-        out[2 * i + 1] *= limiterGain_;
+        // Held or let go: a 10 ms fade, as a stop is (a cut is a pop).
+        holdGain_ = std::clamp(holdGain_ + (held ? -1.0f : 1.0f) / kStopFade, 0.0f, 1.0f);
+        out[2 * i] *= limiterGain_ * holdGain_;
+        out[2 * i + 1] *= limiterGain_ * holdGain_;
     }
 
     if (!recording) return;

@@ -57,6 +57,10 @@ class Mixer {
     /// Mixes `frames` frames of interleaved stereo into `out`. Any thread;
     /// never blocks on the main thread for long.
     void mix(float* out, int frames);
+    /// Held (an ad or another app covers the game): the output fades to
+    /// silence over 10 ms and then nothing moves on, so every sound plays on
+    /// from where it was (fading in) once let go. Any thread.
+    void hold(bool held) { held_ = held; }
 
     /// From now on every mixed frame also goes to `path`: a 32-bit float WAV
     /// whose first two channels are the output and the rest one per sound
@@ -95,6 +99,8 @@ class Mixer {
     std::mutex lock_;  // voices_, between play()/update() and mix()
     std::vector<Voice> voices_;
     std::atomic<float> master_{1};
+    std::atomic<bool> held_{false};
+    float holdGain_ = 1;  ///< 1 playing .. 0 held
     Live engineLow_, engineHigh_, gravel_, wind_, rain_;
     float thunderIn_ = 8;  ///< seconds of rain until the next thunder
     std::minstd_rand thunderRandom_{1};

@@ -29,8 +29,8 @@ void OfflineAudio::play(const AudioClip& clip, float volume, bool loop) {
 
 void OfflineAudio::afterUpdate() {
     const double real = Time::unscaledDeltaTime();
+    mixer_.hold(engine_.held());  // as in the window: fades out and waits
     mixer_.update(real);
-    if (engine_.held()) return;  // as the window's device stops while held
     owed_ += real * SampleRate;
     const int frames = static_cast<int>(owed_);
     owed_ -= frames;

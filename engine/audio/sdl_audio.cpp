@@ -53,18 +53,16 @@ void SdlAudio::play(const AudioClip& clip, float volume, bool loop) {
     mixer_->play(clip, volume, loop);
 }
 
+// The device keeps running while the game is held or hidden: the mixer
+// fades to silence and stops where it is, and fades in from there after
+// (pausing the device itself cuts the sound mid-wave, a pop).
 void SdlAudio::pause(bool paused) {
-    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    paused_ = paused;
+    mixer_->hold(paused_ || (Engine::exists() && Engine::current().held()));
 }
 
 void SdlAudio::update() {
-    // Held (an ad or another app covers the game): the device stops where it
-    // is and plays on from there afterwards.
-    const bool held = Engine::exists() && Engine::current().held();
-    if (held != paused_) {
-        SDL_PauseAudioDevice(device_, held ? 1 : 0);
-        paused_ = held;
-    }
+    mixer_->hold(paused_ || (Engine::exists() && Engine::current().held()));
     mixer_->update(Time::unscaledDeltaTime());
     mixer_->flushRecording();
 }

@@ -18,7 +18,8 @@ class SdlAudio : public AudioOutput {
     void play(const AudioClip& clip, float volume, bool loop) override;
     /// Once a frame on the main thread: volume, hum, rain, stopped loops.
     void update();
-    /// Silences the device (an app sent to the background) or lets it play again.
+    /// Silences the sound (an app sent to the background), fading out, or
+    /// lets it play on from where it was.
     void pause(bool paused);
 
   private:

@@ -116,6 +116,38 @@ TEST_F(MixerTest, ALoopThatStopsFadesInsteadOfCutting) {
     EXPECT_EQ(stopped.back(), 0.0f);
 }
 
+// Held (an ad covers the game, the page is hidden): the sound fades out
+// rather than stopping mid-wave, waits where it was, and fades back in; a
+// one-shot held half-way plays its second half afterwards.
+TEST_F(MixerTest, HeldSoundFadesOutWaitsAndFadesBackIn) {
+    SoundBankSamples bank;
+    bank[static_cast<int>(Sound::Checkpoint)] = std::vector<float>(SampleRate, 0.5f);
+    Mixer m(bank);
+    m.play(checkpoint, 1, false);
+    const auto before = run(m, 0.5f);
+    m.hold(true);
+    const auto fading = run(m, 0.05f);
+    const auto held = run(m, 2.0f);
+    m.hold(false);
+    const auto after = run(m, 1.0f);
+    auto largestStep = [](float from, const std::vector<float>& s) {
+        float step = std::abs(s[0] - from);
+        for (std::size_t i = 1; i < s.size(); ++i) step = std::max(step, std::abs(s[i] - s[i - 1]));
+        return step;
+    };
+    EXPECT_NEAR(before.back(), 0.5f, 1e-6f);
+    EXPECT_LT(largestStep(before.back(), fading), 0.01f);
+    EXPECT_EQ(fading.back(), 0.0f);
+    EXPECT_EQ(peak(held), 0.0f);
+    EXPECT_LT(largestStep(0, std::vector<float>(after.begin(), after.begin() + SampleRate / 10)),
+              0.01f);
+    // The half second left of the one-second sound, less the 10 ms that
+    // faded out, then it ends.
+    EXPECT_NEAR(after[SampleRate / 4], 0.5f, 1e-6f);
+    EXPECT_NEAR(after[SampleRate * 48 / 100], 0.5f, 1e-6f);
+    EXPECT_EQ(after[SampleRate / 2], 0.0f);
+}
+
 // A recording holds what the device got (out-left, out-right) and each
 // sound on its own channel, in a WAV whose sizes are right while it grows.
 TEST_F(MixerTest, TheRecordingHoldsTheOutputAndEachSound) {
