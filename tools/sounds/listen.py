@@ -13,7 +13,8 @@ A recording holds the output (two channels) and one channel per sound
 (engine/README.md). For each it prints peak and RMS in dBFS per sound and
 for the output, samples at full scale, how far the sum of the sounds went
 over full scale before the output stage, sample jumps and hard starts or
-stops (a sound cut mid-wave), stretches of silence inside a bed that plays, the balance of the groups (engine,
+stops (a sound cut mid-wave), stretches of silence inside a bed that plays
+(the engine note, the wind, the rain), the balance of the groups (engine,
 ambience, UI, stingers) and how smoothly the engine's level moves.
 Debian's python3-numpy (scripts/setup); oggdec (vorbis-tools) for `loops`.
 """
