@@ -18,17 +18,14 @@ uniform vec2 uUvOffset;
 uniform int uWorldUV;      // 0 mesh uvs, 1 world x-z / uWorldTile
 uniform float uWorldTile;
 uniform int uSrgbColors;   // 1: the mesh's colours are sRGB (built in code), made linear here
-uniform mat4 uShadowLookup;  // world to the sun's shadow map
 out vec3 vNormal;
 out vec2 vUv;
 out vec2 vMapUv;
 out vec4 vColor;
 out vec3 vWorld;
-out vec4 vShadow;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vShadow = uShadowLookup * world;
     vNormal = normalize(aNormalMat * aNormal);
     vec2 uv = uWorldUV == 1 ? world.xz / uWorldTile : vec2(aUv.x, aUv.y * aStretchV);
     vUv = uv * uUvScale + uUvOffset;
@@ -55,7 +52,6 @@ in vec2 vUv;
 in vec2 vMapUv;
 in vec4 vColor;
 in vec3 vWorld;
-in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2D uTex2;
@@ -85,6 +81,11 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uEmissiveMap;
 uniform int uCutout;       // 1: a billboard, whose clear texels are holes
 uniform int uShadows;      // 1: the sun's shadow map is drawn this frame
+// World to the sun's shadow map. Applied here, not per vertex: it is affine,
+// so the world position carried across the triangle gives the same point,
+// and a software GL sets up every value carried, for every triangle, on the
+// thread that draws, shadows or not.
+uniform mat4 uShadowLookup;
 uniform highp sampler2DShadow uShadowMap;
 // Spot lamps (headlights): position, direction, colour times intensity, range, cos of the cone.
 uniform int uLampCount;
@@ -111,7 +112,8 @@ vec3 toSrgb(vec3 c) {
 // fading in towards its edge so the square itself never shows).
 float sunlight() {
     if (uShadows == 0) return 1.0;
-    vec3 s = vShadow.xyz / vShadow.w;
+    vec4 p = uShadowLookup * vec4(vWorld, 1.0);
+    vec3 s = p.xyz / p.w;
     vec2 edge = min(s.xy, 1.0 - s.xy);
     float inside = smoothstep(0.0, 0.06, min(edge.x, edge.y));
     if (inside <= 0.0 || s.z >= 1.0) return 1.0;
