@@ -28,6 +28,10 @@ namespace {
 
 std::atomic<std::size_t> inFlightCount{0};
 std::atomic<std::size_t> answeredCount{0};
+// Held while an answer is queued and counted, and by every reader of the
+// count: one who reads a count above zero knows the answer is already in the
+// main-thread queue, so the next frame (or a fresh engine's clear) meets it.
+std::mutex answeredMutex;
 
 /// Counts a request as in flight until its answer is delivered or dropped
 /// (a new engine clears the main-thread queue).
@@ -51,12 +55,16 @@ struct Answer {
 void deliver(std::shared_ptr<WebRequest> request, std::shared_ptr<FlightGuard> guard, Answer answer,
              void (*apply)(WebRequest&, Answer&&)) {
     guard->answered = true;
-    ++answeredCount;
+    std::lock_guard lock(answeredMutex);
     MainThread::post([request = std::move(request), guard = std::move(guard),
                       answer = std::make_shared<Answer>(std::move(answer)), apply]() mutable {
         apply(*request, std::move(*answer));
         guard.reset();
     });
+    // Counted after the post: the answer may already have run on the main
+    // thread and taken itself off the count, which dips below zero for that
+    // moment while the lock keeps every reader out.
+    ++answeredCount;
 }
 
 struct ReachState {
@@ -452,6 +460,7 @@ std::size_t Web::inFlight() {
     return inFlightCount.load();
 }
 std::size_t Web::answered() {
+    std::lock_guard lock(answeredMutex);
     return answeredCount.load();
 }
 
